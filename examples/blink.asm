@@ -1,0 +1,3 @@
+; Blinks an LED on port B, bit 5.
+        ldi     r16,#$20
+loop:   rjmp    loop

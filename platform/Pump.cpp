@@ -1,0 +1,13 @@
+#include "platform/Pump.h"
+
+#include <chrono>
+
+namespace platform {
+
+unsigned long long MonotonicMs() {
+  using namespace std::chrono;
+  return static_cast<unsigned long long>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace platform

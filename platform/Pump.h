@@ -1,0 +1,25 @@
+#pragma once
+// Long operations call the pump where the workbench must stay responsive (and see an abort click).
+// The workbench sets it to process Qt events; headless it does nothing unless a test injects work.
+#include <functional>
+
+namespace platform {
+
+class Pump {
+ public:
+  void SetHook(std::function<void()> hook) { hook_ = std::move(hook); }
+  void operator()() const {
+    if (hook_) hook_();
+  }
+
+ private:
+  std::function<void()> hook_;
+};
+
+// Milliseconds from an arbitrary start; injected wherever logic depends on time.
+using TickSource = std::function<unsigned long long()>;
+
+// The process's monotonic clock in milliseconds.
+unsigned long long MonotonicMs();
+
+}  // namespace platform

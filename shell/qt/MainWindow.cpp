@@ -1,0 +1,134 @@
+#include "shell/qt/MainWindow.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace shell {
+namespace {
+
+struct PageSpec {
+  const char* name;
+  const char* caption;
+};
+
+// In tab order.
+constexpr PageSpec kPages[] = {
+    {"tsSource", "Vesk (assembler)"},
+    {"tsOptions", "Options"},
+    {"tsVeskCode", "Vesk Code"},
+    {"tsProgrammer", "Programmer"},
+    {"tsVeskSyms", "Vesk Symbols"},
+    {"tsMirel", "Mirel (disassembler)"},
+    {"tsMirelCode", "MirelCode"},
+    {"tsConfiguration", "Config"},
+    {"tsEditorSettings", "tsEditorSettings"},
+    {"tSerialDbg", "Serial Debug"},
+    {"tsShowVars", "Vars"},
+};
+
+// Pages whose tabs stay hidden at start: the built-in support files are never shown, the
+// disassembler pages until enabled on the Config page, the programmer page until a programmer is found.
+constexpr const char* kHiddenAtStart[] = {"tsEditorSettings", "tsMirel", "tsMirelCode", "tsProgrammer"};
+
+constexpr int kPanelWidths[3] = {60, 350, 50};
+
+QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
+  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(button);
+  return button;
+}
+
+void AddCount(QWidget* parent, QHBoxLayout* layout, const char* caption, const char* name) {
+  layout->addWidget(new QLabel(QString::fromLatin1(caption), parent));
+  auto* count = new QLabel(QStringLiteral("0"), parent);
+  count->setObjectName(QString::fromLatin1(name));
+  count->setMinimumWidth(40);
+  layout->addWidget(count);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
+    : QMainWindow(parent), mainSource_(mainSource) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
+  pcMainApp_ = new QTabWidget(this);
+  pcMainApp_->setObjectName(QStringLiteral("pcMainApp"));
+  setCentralWidget(pcMainApp_);
+
+  for (const auto& spec : kPages) AddPage(spec.name, QString::fromLatin1(spec.caption));
+  BuildSourcePage();
+  for (const char* name : kHiddenAtStart) pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), false);
+  pcMainApp_->setCurrentWidget(Page("tsSource"));
+
+  BuildStatusBar();
+  resize(1000, 700);
+}
+
+QWidget* MainWindow::AddPage(const char* name, const QString& caption) {
+  auto* page = new QWidget(pcMainApp_);
+  page->setObjectName(QString::fromLatin1(name));
+  pcMainApp_->addTab(page, caption);
+  return page;
+}
+
+QWidget* MainWindow::Page(const char* name) const {
+  return pcMainApp_->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+QWidget* MainWindow::BuildSourcePage() {
+  QWidget* page = Page("tsSource");
+  auto* layout = new QVBoxLayout(page);
+
+  auto* splitter = new QSplitter(Qt::Vertical, page);
+  splitter->setObjectName(QStringLiteral("Splitter1"));
+  auto* sources = new QTabWidget(splitter);
+  sources->setObjectName(QStringLiteral("pcVesk"));
+  auto* report = new QPlainTextEdit(splitter);
+  report->setObjectName(QStringLiteral("mDebugMemo"));
+  report->setReadOnly(true);
+  report->setLineWrapMode(QPlainTextEdit::NoWrap);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 1);
+  layout->addWidget(splitter, 1);
+
+  auto* group = new QGroupBox(page);
+  group->setObjectName(QStringLiteral("gbAssemble"));
+  auto* row = new QHBoxLayout(group);
+  AddCount(group, row, "Errors :", "L_Errors");
+  AddCount(group, row, "Undefined:", "L_Undef");
+  AddCount(group, row, "Redefined:", "L_Redef");
+  row->addStretch(1);
+  AddButton(group, row, "btnAssemble", "Assemble");
+  AddButton(group, row, "btnWriteAVR2", "WriteAVR");
+  AddButton(group, row, "btnFlushOptions", "FlushOptions");
+  layout->addWidget(group);
+  return page;
+}
+
+void MainWindow::BuildStatusBar() {
+  auto* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(bar);
+    panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panels_[i]->setFixedWidth(kPanelWidths[i]);
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(panels_[i], i == 1 ? 1 : 0);
+  }
+}
+
+void MainWindow::SetStatusText(int panel, const QString& text) {
+  if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
+}
+
+}  // namespace shell
