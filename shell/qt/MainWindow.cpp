@@ -1,5 +1,6 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,10 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "platform/Path.h"
+#include "platform/TextFile.h"
+#include "shell/qt/QtText.h"
 
 namespace shell {
 namespace {
@@ -98,6 +103,8 @@ QWidget* MainWindow::BuildSourcePage() {
   report->setLineWrapMode(QPlainTextEdit::NoWrap);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
+  splitter->setSizes({450, 150});
+  AddMainSourceTab(sources);
   layout->addWidget(splitter, 1);
 
   auto* group = new QGroupBox(page);
@@ -112,6 +119,25 @@ QWidget* MainWindow::BuildSourcePage() {
   AddButton(group, row, "btnFlushOptions", "FlushOptions");
   layout->addWidget(group);
   return page;
+}
+
+// The main source in a plain memo: the file named on the command line, or an empty "NEWFILE.ASM".
+void MainWindow::AddMainSourceTab(QTabWidget* sources) {
+  auto* memo = new QPlainTextEdit(sources);
+  memo->setObjectName(QStringLiteral("SourceMemo0"));
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  memo->setFont(font);
+  std::string tabName = "NEWFILE.ASM";
+  std::vector<std::string> lines;
+  if (!mainSource_.empty() && platform::ReadTextLines(mainSource_, lines)) {
+    tabName = platform::BaseName(mainSource_);
+    QStringList text;
+    for (const auto& line : lines) text << ToQString(line);
+    memo->setPlainText(text.join(QLatin1Char('\n')));
+  }
+  sources->addTab(memo, ToQString(tabName));
 }
 
 void MainWindow::BuildStatusBar() {

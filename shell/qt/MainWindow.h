@@ -31,6 +31,7 @@ class MainWindow : public QMainWindow {
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
+  void AddMainSourceTab(QTabWidget* sources);
   void BuildStatusBar();
 
   std::string mainSource_;

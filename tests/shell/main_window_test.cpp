@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <filesystem>
+
+#include "platform/TextFile.h"
 #include "shell/qt/MainWindow.h"
 
 namespace {
@@ -56,10 +60,31 @@ TEST(MainWindow, HasTheTitleAssembleGroupAndThreeStatusPanels) {
   EXPECT_EQ(window.StatusPanel(1)->text(), QStringLiteral("Assembling"));
 }
 
-TEST(MainWindow, KeepsTheMainSourceArgumentAsBytes) {
+TEST(MainWindow, StartsWithAnEmptyNewFileWhenNoSourceIsNamed) {
   App();
-  shell::MainWindow window("/tmp/\xE9t\xE9.asm");
-  EXPECT_EQ(window.MainSourceArgument(), "/tmp/\xE9t\xE9.asm");
+  shell::MainWindow window;
+  auto* sources = window.findChild<QTabWidget*>(QStringLiteral("pcVesk"));
+  ASSERT_NE(sources, nullptr);
+  ASSERT_EQ(sources->count(), 1);
+  EXPECT_EQ(sources->tabText(0), QStringLiteral("NEWFILE.ASM"));
+}
+
+TEST(MainWindow, ShowsTheNamedMainSourceInItsTab) {
+  App();
+  char dir[] = "/tmp/vesk-shell-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/\xE9t\xE9.asm";
+  ASSERT_TRUE(platform::WriteTextLines(path, {"; caf\xE9", "  ldi r16,1"}));
+  {
+    shell::MainWindow window(path);
+    EXPECT_EQ(window.MainSourceArgument(), path);
+    auto* sources = window.findChild<QTabWidget*>(QStringLiteral("pcVesk"));
+    EXPECT_EQ(sources->tabText(0), QString::fromUtf8("\xC3\xA9t\xC3\xA9.asm"));
+    auto* memo = qobject_cast<QPlainTextEdit*>(sources->widget(0));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("; caf\xC3\xA9\n  ldi r16,1"));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
