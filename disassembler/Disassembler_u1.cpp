@@ -135,7 +135,11 @@ void RunPass(DisassemblerContext& ctx, const std::vector<std::string>& definitio
 void WriteClosingEqus(DisassemblerContext& ctx) {
   auto& s = ctx.State;
   s.DisassemblyPass = 2;
-  if (IsWanted(s, 0) && !IsPlaced(s, 0)) WriteCodeLabelEqu(ctx, 0);
+  // Marking address 0 placed keeps a code label there from getting a second EQU below.
+  if (IsWanted(s, 0) && !IsPlaced(s, 0)) {
+    MarkPlaced(s, 0);
+    WriteCodeLabelEqu(ctx, 0);
+  }
   for (int i = 0; i < s.DisassemblyLabelCount; ++i) {
     const TDisassemblyLabel label = s.DisassemblyLabels[static_cast<std::size_t>(i)];
     if (label.Kind == kDataLabel) {

@@ -1,7 +1,8 @@
 #pragma once
 // A disassembler whose flash image (for the "Z" command) and output lines belong to the test.
 #include <cstdint>
-#include <initializer_list>
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ class TestDisassembler {
   TestDisassembler& operator=(const TestDisassembler&) = delete;
 
   // Places bytes in the flash image that "Z" copies.
-  void SetFlash(std::size_t addr, std::initializer_list<std::uint8_t> bytes) {
+  void SetFlash(std::size_t addr, const std::vector<std::uint8_t>& bytes) {
     for (std::uint8_t b : bytes) flash.at(addr++) = b;
   }
 
