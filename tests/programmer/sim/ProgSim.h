@@ -1,0 +1,85 @@
+#pragma once
+// A simulated programmer: the device end of the link. It parses host frames, keeps its own busy
+// bits, sends a status heartbeat, answers the system channel (version, reset, supply PWM) and
+// echoes the Jennic console. Faults can be switched on to test the host's handling of them.
+//
+// It has its own frame code and a bitwise CRC, so it does not share a fault with the link's
+// table-driven code. Time comes from the caller (Advance), never from a clock of its own.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace progsim {
+
+struct Faults {
+  bool Silent = false;            // send nothing at all
+  bool BadCrc = false;            // every frame sent carries a wrong CRC
+  uint8_t HeldBusy = 0;           // these busy bits stay set in every status byte
+  bool ShortReplies = false;      // 'S' without its value, version text without its NUL
+  uint32_t ReplyDelayMs = 0;      // replies leave this long after the request arrived
+  bool StuffedPayloads = false;   // payloads full of $A6 and $A7
+};
+
+struct HostFrame {
+  uint8_t Channel = 0;
+  std::vector<uint8_t> Data;
+};
+
+// The bitwise reflected CRC-16 ($A001) from `crc`.
+uint16_t Crc16(const uint8_t* data, size_t len, uint16_t crc = 0x1278);
+
+// A device frame (status byte first), stuffed, with a good or a spoilt CRC.
+std::vector<uint8_t> BuildDeviceFrame(uint8_t status, uint8_t channel, const std::vector<uint8_t>& data,
+                                      bool spoilCrc = false);
+
+class ProgSim {
+ public:
+  explicit ProgSim(std::string version = "CVT SIM 1.00");
+
+  // Bytes from the host, in order.
+  void FeedHost(const uint8_t* data, size_t count);
+  // Moves the simulator's time on: due replies and the heartbeat go out.
+  void Advance(unsigned long long nowMs);
+  // Sends one frame now (with the current status and faults applied).
+  void SendFrame(uint8_t channel, const std::vector<uint8_t>& data);
+
+  std::function<void(const uint8_t*, size_t)> OnOutput;
+  Faults faults;
+  uint32_t HeartbeatMs = 100;
+  std::string Version;
+
+  // What the device has seen and holds.
+  uint8_t Pwm = 0;
+  uint32_t Resets = 0;
+  uint32_t HostBadFrames = 0;
+  std::vector<HostFrame> Received;
+  std::string JennicConsoleIn;  // bytes the host wrote to the Jennic UART
+
+ private:
+  enum class RxStep { Idle, Channel, LenL, LenH, Data, CrcL, CrcH };
+  struct Pending {
+    unsigned long long Due;
+    uint8_t Channel;
+    std::vector<uint8_t> Data;
+  };
+
+  void RxByte(uint8_t b);
+  void HandleFrame(const HostFrame& frame);
+  void HandleSystem(const std::vector<uint8_t>& data);
+  void Reply(uint8_t channel, std::vector<uint8_t> data);
+  void SendHeartbeat();
+  void Emit(const std::vector<uint8_t>& bytes);
+
+  unsigned long long now_ = 0;
+  unsigned long long lastHeartbeat_ = 0;
+  std::deque<Pending> pending_;
+  RxStep step_ = RxStep::Idle;
+  bool escaped_ = false;
+  std::vector<uint8_t> raw_;  // unstuffed bytes of the frame being read, channel onward
+  uint32_t length_ = 0;
+  HostFrame frame_;
+};
+
+}  // namespace progsim

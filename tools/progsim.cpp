@@ -1,0 +1,83 @@
+// progsim: runs the simulated programmer on a pseudo-terminal and prints the slave's path.
+// Point the workbench at it with VESK_PROG_PORTS=<path>; stop it with Ctrl-C.
+//
+//   progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS] [--bad-crc] [--short]
+//           [--stuffed]
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "PtyProgrammer.h"
+#include "platform/Pump.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int) { gStop = 1; }
+
+bool ParseNumber(const char* text, unsigned long& value) {
+  const char* end = text + std::strlen(text);
+  int base = 10;
+  if (end - text > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text += 2;
+    base = 16;
+  }
+  const auto result = std::from_chars(text, end, value, base);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS]"
+               " [--bad-crc] [--short] [--stuffed]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  progsim::ProgSim sim;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    unsigned long number = 0;
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--version" && hasValue) {
+      sim.Version = argv[++i];
+    } else if (arg == "--heartbeat" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.HeartbeatMs = static_cast<uint32_t>(number);
+      ++i;
+    } else if (arg == "--busy" && hasValue && ParseNumber(argv[i + 1], number) && number < 256) {
+      sim.faults.HeldBusy = static_cast<uint8_t>(number);
+      ++i;
+    } else if (arg == "--delay" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.faults.ReplyDelayMs = static_cast<uint32_t>(number);
+      ++i;
+    } else if (arg == "--bad-crc") {
+      sim.faults.BadCrc = true;
+    } else if (arg == "--short") {
+      sim.faults.ShortReplies = true;
+    } else if (arg == "--stuffed") {
+      sim.faults.StuffedPayloads = true;
+    } else {
+      return Usage();
+    }
+  }
+
+  progsim::PtyProgrammer pty(sim);
+  if (!pty.Ok()) {
+    std::fprintf(stderr, "progsim: %s\n", pty.Error().c_str());
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::printf("%s\n", pty.SlavePath().c_str());
+  std::fflush(stdout);
+  while (!gStop) {
+    pty.Service(5);
+    sim.Advance(platform::MonotonicMs());
+  }
+  return 0;
+}
