@@ -98,6 +98,15 @@ TEST(LinkQueues, FreedChannelsLeaveInTheirOrder) {
   EXPECT_EQ(rig.link->cStatus, 0x0F);
 }
 
+TEST(LinkQueues, StatusEventOnlyOnAChange) {
+  ConnectedRig rig;  // the version request went out: channel 0 is marked busy
+  std::vector<uint8_t> shown;
+  rig.link->OnShowStatus = [&](uint8_t b) { shown.push_back(b); };
+  for (uint8_t status : {0x04, 0x04, 0x00, 0x00, 0x81}) rig.Receive(status, 9, {});
+  EXPECT_EQ(shown, Bytes({0x04, 0x00, 0x81}));
+  EXPECT_EQ(rig.link->cStatus, 0x81);
+}
+
 TEST(LinkQueues, FlushReleasesEveryBuffer) {
   ConnectedRig rig(0x0F);
   const uint8_t msg[] = {'x'};
