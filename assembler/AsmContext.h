@@ -1,0 +1,60 @@
+#pragma once
+// The assembler's whole state: one struct per unit, owned by one context, so that tests and
+// fuzzers can run many assemblies in one process. Units are free functions over the context.
+#include <cstdint>
+
+#include "assembler/Evaluator.h"
+#include "assembler/MemoryImages.h"
+#include "assembler/Parser.h"
+#include "assembler/Reporting.h"
+#include "assembler/Segments.h"
+#include "assembler/Tokens.h"
+#include "platform/Pump.h"
+
+namespace assembler {
+
+// Copied from the main window's check boxes before every run.
+struct AsmOptions {
+  bool bSilentOctal = false;
+  bool bExecutingChecks = false;
+  bool bORG_Change = false;
+  bool bIOWarnings = false;
+  bool bWarnLongDynamic = false;
+  bool bDontPlantUnrefProcs = false;
+  bool bLooseByteAndWordValues = false;
+};
+
+// Run-wide counters and flags.
+struct AsmRunState {
+  int32_t Pass = 0;
+  int32_t nErrors = 0;
+  int32_t nUndef = 0;
+  int32_t nRedef = 0;
+  bool bFinalPass = false;   // reports are written only while set
+  bool bOutputPass = false;  // the closing pass places bytes
+  bool bAbort = false;
+  bool bEndPass = false;
+  bool bHighlightLabels = true;
+};
+
+void ResetRunState(AsmRunState& run);
+
+struct AsmContext {
+  AsmContext();
+  ~AsmContext();
+  AsmContext(const AsmContext&) = delete;
+  AsmContext& operator=(const AsmContext&) = delete;
+
+  KeywordTable Keywords;
+  AsmOptions Options;
+  AsmRunState Run;
+  LexerState Lex;
+  SegmentState Seg;
+  MemoryImages Images;
+  EvaluatorState Eval;
+
+  Reporting* Report = nullptr;  // the shell's reporting services; not owned
+  platform::Pump Pump;
+};
+
+}  // namespace assembler

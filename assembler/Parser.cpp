@@ -1,0 +1,570 @@
+#include "assembler/Parser.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "assembler/AsmContext.h"
+#include "assembler/Common.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/Evaluator.h"
+#include "assembler/Wrap32.h"
+
+namespace assembler {
+namespace {
+
+bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsIdentChar(int c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '$' || c == '%'; }
+bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsRomanLetter(int c) {
+  switch (c) {
+    case 'C': case 'D': case 'I': case 'L': case 'M': case 'V': case 'X':
+    case 'c': case 'd': case 'i': case 'l': case 'm': case 'v': case 'x':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The character at 1-based `pos` of the current line, or -1 past its end.
+int At(const LexerState& L, int32_t pos) {
+  if (pos < 1 || pos > L.LEnd) return -1;
+  return static_cast<unsigned char>(TextOf(L.lTxt)[static_cast<size_t>(pos - 1)]);
+}
+
+void SetChar(LexerState& L, std::string_view text) {
+  L.CurItem = I_Char;
+  L.ITxt = std::string(text);
+  L.LPos += static_cast<int32_t>(text.size());
+}
+
+// Digits 0-9 and A-F of either case from LPos on; value x 16 + digit each.
+bool ScanHexDigits(LexerState& L) {
+  L.CurItem = I_Integer;
+  uint32_t value = 0;
+  bool any = false;
+  for (int c = At(L, L.LPos); c >= 0 && IsHexDigit(static_cast<char>(c)); c = At(L, L.LPos)) {
+    value = value * 16u + static_cast<uint32_t>(HexDigitValue(static_cast<char>(c)));
+    L.ITxt += static_cast<char>(c);
+    ++L.LPos;
+    any = true;
+  }
+  L.INumVal = Wrap(value);
+  if (!any) L.CurItem = I_Char;
+  return any;
+}
+
+// Value of `digits` in `base`; false when a digit is not below the base.
+bool DigitsValue(std::string_view digits, uint32_t base, uint32_t& value) {
+  value = 0;
+  for (char c : digits) {
+    const auto d = static_cast<uint32_t>(HexDigitValue(c));
+    if (d >= base) return false;
+    value = value * base + d;
+  }
+  return true;
+}
+
+void SetNumber(LexerState& L, bool valid, uint32_t value) {
+  L.CurItem = valid ? I_Integer : I_Unknown;
+  L.INumVal = valid ? Wrap(value) : 0;
+}
+
+void ScanBinaryLiteral(LexerState& L) {
+  L.ITxt = "%";
+  ++L.LPos;
+  uint32_t value = 0;
+  for (;;) {
+    const int c = At(L, L.LPos);
+    if (c == '0' || c == '1') {
+      value = value * 2u + static_cast<uint32_t>(c - '0');
+      L.ITxt += static_cast<char>(c);
+    } else if (c != ' ') {
+      break;
+    }
+    ++L.LPos;
+  }
+  L.CurItem = I_Integer;
+  L.INumVal = Wrap(value);
+}
+
+void ScanRoman(AsmContext& A) {
+  LexerState& L = A.Lex;
+  L.LPos += 2;
+  std::string letters;
+  while (IsRomanLetter(At(L, L.LPos))) letters += static_cast<char>(At(L, L.LPos++));
+  if (letters.empty()) {
+    L.CurItem = I_Char;
+    L.ITxt.clear();
+    return;
+  }
+  L.CurItem = I_Integer;
+  L.ITxt = "0R" + letters;
+  L.INumVal = RomanToInt(letters);
+}
+
+void WarnOctal(AsmContext& A, const std::string& literal) {
+  ReportWarning(A, A.Lex.StatementLine,
+                "The leading-zero in \"" + literal + "\" means it's an octal number...");
+  ReportWarning(A, 0,
+                "To avoid this warning add an O (oh) or \"Q\" so I know it's deliberate -> " +
+                    literal.substr(1) + "Q for example");
+}
+
+void ScanFraction(LexerState& L) {
+  L.ITxt += '.';
+  ++L.LPos;
+  while (IsDigit(At(L, L.LPos))) L.ITxt += static_cast<char>(At(L, L.LPos++));
+  long double value = 0.0L;
+  const char* first = L.ITxt.data();
+  const char* last = first + L.ITxt.size();
+  const auto result = std::from_chars(first, last, value);
+  if (result.ec == std::errc::result_out_of_range) value = HUGE_VALL;
+  L.CurItem = I_Float;
+  L.IFltVal = value;
+}
+
+void ScanNumber(AsmContext& A) {
+  LexerState& L = A.Lex;
+  std::string cand;
+  for (int c = At(L, L.LPos); c >= 0 && IsHexDigit(static_cast<char>(c)); c = At(L, L.LPos)) {
+    cand += static_cast<char>(c >= 'a' ? c - 32 : c);
+    ++L.LPos;
+  }
+  L.ITxt = cand;
+  const int next = At(L, L.LPos);
+  uint32_t value = 0;
+  if (next == 'H' || next == 'h') {
+    L.ITxt += static_cast<char>(next);
+    ++L.LPos;
+    const bool valid = DigitsValue(cand, 16, value);
+    SetNumber(L, valid, value);
+  } else if (next == 'Q' || next == 'q' || next == 'O' || next == 'o') {
+    L.ITxt += static_cast<char>(next);
+    ++L.LPos;
+    const bool valid = DigitsValue(cand, 8, value);
+    SetNumber(L, valid, value);
+  } else if (cand.back() == 'B') {
+    const bool valid = DigitsValue(std::string_view(cand).substr(0, cand.size() - 1), 2, value);
+    SetNumber(L, valid, value);
+  } else if (cand.size() >= 2 && cand[0] == '0') {
+    const bool valid = DigitsValue(cand, 8, value);
+    SetNumber(L, valid, value);
+    const size_t firstSignificant = cand.find_first_not_of('0');
+    const bool eightOrMore = firstSignificant != std::string::npos && firstSignificant + 1 < cand.size();
+    if (valid && eightOrMore && !A.Options.bSilentOctal && !L.bLexSkip) WarnOctal(A, cand);
+  } else {
+    const bool valid = DigitsValue(cand, 10, value);
+    SetNumber(L, valid, value);
+    if (valid && At(L, L.LPos) == '.' && At(L, L.LPos + 1) != '.') ScanFraction(L);
+  }
+}
+
+void ScanDigitItem(AsmContext& A, int c) {
+  LexerState& L = A.Lex;
+  const int next = At(L, L.LPos + 1);
+  if (c == '0' && (next == 'x' || next == 'X')) {
+    const int32_t xPos = L.LPos + 1;
+    L.LPos += 2;
+    if (!ScanHexDigits(L)) {
+      L.CurItem = I_Integer;
+      L.INumVal = 0;
+      L.ITxt = "0";
+      L.LPos = xPos;
+    }
+  } else if (c == '0' && (next == 'r' || next == 'R')) {
+    ScanRoman(A);
+  } else {
+    ScanNumber(A);
+  }
+}
+
+// Characters up to the next single `quote`; a doubled quote stands for one. False when the
+// line ends first.
+bool ScanQuoted(LexerState& L, char quote, std::string& content) {
+  ++L.LPos;
+  for (int c = At(L, L.LPos); c >= 0; c = At(L, L.LPos)) {
+    ++L.LPos;
+    if (c != quote) {
+      content += static_cast<char>(c);
+    } else if (At(L, L.LPos) == quote) {
+      content += quote;
+      ++L.LPos;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The item is complete before 203 is reported: the report skips the rest of the statement and
+// leaves the end of the line current, which is then the item this call yields.
+void ScanCharLiteral(AsmContext& A) {
+  LexerState& L = A.Lex;
+  std::string content;
+  const bool closed = ScanQuoted(L, '\'', content);
+  L.ITxt = content;
+  if (closed && content.size() == 1) {
+    L.CurItem = I_Integer;
+    L.INumVal = static_cast<unsigned char>(content[0]);
+    return;
+  }
+  L.CurItem = I_Unknown;
+  L.INumVal = 0;
+  ReportError(A, errIllegalString);
+}
+
+void ScanStringLiteral(AsmContext& A) {
+  LexerState& L = A.Lex;
+  std::string content;
+  const bool closed = ScanQuoted(L, '"', content);
+  L.CurItem = I_String;
+  L.ITxt = content;
+  if (!closed) ReportError(A, errIllegalString);
+}
+
+void SubstituteParameter(AsmContext& A, const TMacroParam& param) {
+  LexerState& L = A.Lex;
+  if (L.pParserParamStack >= kLexStackLimit) {
+    ReportFatal(A, errOutOfResources);
+    return;
+  }
+  ++L.pParserParamStack;
+  TParserParamPtr& top = L.ParserParamStack[static_cast<size_t>(L.pParserParamStack)];
+  SaveLexPos(A, top.ReturnPos);
+  top.LexTermLine = param.LexTermLine;
+  top.LexTermPos = param.LexTermPos;
+  top.LexTermSrc = param.LexTermSrc;
+  RestoreLexPosNoSegment(A, param.Pos);
+  L.SValid = false;
+  PeekToken(A);
+}
+
+const TMacroParam* FindActiveParameter(const LexerState& L, const std::string& name) {
+  if (L.bLexSkip || L.pActiveMacro <= 0 || L.pActiveMacro > kLexStackLimit) return nullptr;
+  const auto& entry = L.MacroStack[static_cast<size_t>(L.pActiveMacro)];
+  for (const TMacroParam* p = entry.LocalParameterList.get(); p; p = p->pNext.get())
+    if (p->Name == name) return p;
+  return nullptr;
+}
+
+void ScanIdentifier(AsmContext& A) {
+  LexerState& L = A.Lex;
+  const int32_t start = L.LPos;
+  while (IsIdentChar(At(L, L.LPos))) ++L.LPos;
+  L.ITxt = TextOf(L.lTxt).substr(static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  const TToken token = LookupKeyword(A.Keywords, L.ITxt);
+  if (token != tNil) {
+    L.CurItem = I_TokenN;
+    L.ITokVal = token;
+    return;
+  }
+  L.CurItem = I_Ident;
+  if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
+}
+
+// "," or ")": remembered as the latest argument end; at the end of a substituted argument the
+// reading returns to just after the parameter name.
+void ScanArgumentEnd(AsmContext& A, int c) {
+  LexerState& L = A.Lex;
+  SetChar(L, std::string(1, static_cast<char>(c)));
+  L.ArgEndLine = L.Line;
+  L.ArgEndPos = L.LPos;
+  L.ArgEndSrc = L.SourceIndex;
+  if (L.pParserParamStack <= 0) return;
+  const TParserParamPtr& top = L.ParserParamStack[static_cast<size_t>(L.pParserParamStack)];
+  if (L.Line != top.LexTermLine || L.LPos != top.LexTermPos || L.SourceIndex != top.LexTermSrc) return;
+  RestoreLexPosNoSegment(A, top.ReturnPos);
+  --L.pParserParamStack;
+  AcceptToken(A);
+}
+
+// "[" expression inside a macro body: the expression's string result names a keyword.
+void ScanKeywordExpression(AsmContext& A) {
+  LexerState& L = A.Lex;
+  const int32_t itemLine = L.ILine;
+  ++L.LPos;
+  TExpRes res;
+  Expression(A, res);
+  L.LPos = L.LastLPos;
+  if (L.Line != L.LastLine) {
+    L.Line = L.LastLine;
+    L.lTxt = L.LastLTxt;
+    L.LEnd = static_cast<int32_t>(TextOf(L.lTxt).size());
+  }
+  L.ILine = itemLine;
+  const TToken token = res.Sort == erString ? LookupKeyword(A.Keywords, res.Str) : tNil;
+  if (token != tNil) {
+    L.CurItem = I_TokenN;
+    L.ITokVal = token;
+    L.ITxt = res.Str;
+    return;
+  }
+  ReportError(A, errSyntax);
+  L.CurItem = I_Null;
+}
+
+constexpr std::string_view kPairs[] = {"(*", "*)", "<=", "<>", ">=", "&&", "<<", ">>",
+                                       "*/", "!=", "..", "==", ":=", "::", "||"};
+
+void ScanPunctuation(LexerState& L, int c) {
+  const int next = At(L, L.LPos + 1);
+  if (next >= 0) {
+    const char pair[2] = {static_cast<char>(c), static_cast<char>(next)};
+    for (std::string_view p : kPairs) {
+      if (p == std::string_view(pair, 2)) {
+        SetChar(L, p);
+        return;
+      }
+    }
+  }
+  SetChar(L, std::string(1, static_cast<char>(c)));
+}
+
+void ScanItem(AsmContext& A, int c) {
+  LexerState& L = A.Lex;
+  const int next = At(L, L.LPos + 1);
+  if (c == ';' || (c == '/' && next == '/')) {
+    L.LPos = L.LEnd + 1;
+    L.ITxt.clear();
+    L.CurItem = I_EOL;
+  } else if (c == '/') {
+    SetChar(L, next == '*' ? "/*" : "/");
+  } else if (c == ',' || c == ')') {
+    ScanArgumentEnd(A, c);
+  } else if (c == '%') {
+    if (next == '0' || next == '1')
+      ScanBinaryLiteral(L);
+    else
+      SetChar(L, "%");
+  } else if (c == '$') {
+    L.ITxt = "$";
+    ++L.LPos;
+    ScanHexDigits(L);
+  } else if (IsDigit(c)) {
+    ScanDigitItem(A, c);
+  } else if (IsLetter(c) || c == '_') {
+    ScanIdentifier(A);
+  } else if (c == '[' && !L.bLexSkip && L.pActiveMacro > 0) {
+    ScanKeywordExpression(A);
+  } else if (c == '\'') {
+    ScanCharLiteral(A);
+  } else if (c == '"') {
+    ScanStringLiteral(A);
+  } else {
+    ScanPunctuation(L, c);
+  }
+}
+
+void CopyCommon(LexerState& L, const TLexPos& pos) {
+  L.Line = pos.Line;
+  L.ILine = pos.ILine;
+  L.SourceIndex = pos.cSourceListPos;
+  L.lTxt = pos.lTxt;
+  L.LPos = pos.LPos;
+  L.LEnd = pos.LEnd;
+  L.CurItem = pos.Item;
+  L.ITxt = pos.ITxt;
+  L.INumVal = pos.INumVal;
+  L.ITokVal = pos.ITokVal;
+  L.SValid = pos.SValid;
+  L.cItem = pos.cItem;
+  L.pActiveMacro = pos.pActiveMacro;
+  L.LastLPos = pos.LastLPos;
+  L.LastLine = pos.LastLine;
+  L.LastLTxt = pos.LastLTxt;
+}
+
+}  // namespace
+
+const std::string& TextOf(const LineText& line) {
+  static const std::string kEmpty;
+  return line ? *line : kEmpty;
+}
+
+TMacroParam::~TMacroParam() {
+  std::unique_ptr<TMacroParam> rest = std::move(pNext);
+  while (rest) rest = std::move(rest->pNext);
+}
+
+bool NextSourceLine(AsmContext& A) {
+  LexerState& L = A.Lex;
+  const std::vector<std::string>* lines =
+      L.SourceIndex >= 0 && L.SourceIndex < 256 ? L.SourceFiles[static_cast<size_t>(L.SourceIndex)].SourceLines
+                                                : nullptr;
+  while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
+    const std::string& text = (*lines)[static_cast<size_t>(L.Line)];
+    ++L.Line;
+    if (!text.empty()) {
+      L.lTxt = std::make_shared<const std::string>(text);
+      L.LEnd = static_cast<int32_t>(text.size());
+      L.LPos = 1;
+      return true;
+    }
+  }
+  L.lTxt.reset();
+  L.LPos = 1;
+  L.LEnd = 0;
+  return false;
+}
+
+void GetToken(AsmContext& A) {
+  LexerState& L = A.Lex;
+  L.ILine = L.Line;
+  L.cItem = WrapAdd(L.cItem, 1);
+  L.ITxt.clear();
+  L.LastLPos = L.LPos;
+  L.LastLine = L.Line;
+  L.LastLTxt = L.lTxt;
+  for (;;) {
+    if (L.LPos > L.LEnd) {
+      L.ITxt.clear();
+      if (NextSourceLine(A))
+        L.CurItem = I_EOL;
+      else
+        L.CurItem = L.CurItem == I_EOL ? I_Null : I_EOL;
+      return;
+    }
+    const int c = At(L, L.LPos);
+    if (!IsBlank(c)) {
+      ScanItem(A, c);
+      return;
+    }
+    ++L.LPos;
+  }
+}
+
+void SkipBlanks(AsmContext& A) {
+  LexerState& L = A.Lex;
+  L.ITxt.clear();
+  while (IsBlank(At(L, L.LPos))) ++L.LPos;
+  if (L.LPos > L.LEnd) L.CurItem = I_EOL;
+}
+
+void PeekToken(AsmContext& A) {
+  LexerState& L = A.Lex;
+  if (L.BracketDepth < 1) {
+    if (!L.SValid) {
+      SkipBlanks(A);
+      GetToken(A);
+      L.SValid = true;
+    }
+    return;
+  }
+  do {
+    if (!L.SValid) {
+      SkipBlanks(A);
+      GetToken(A);
+      L.SValid = true;
+    }
+    if (L.CurItem == I_EOL) L.SValid = false;
+  } while (L.CurItem == I_EOL);
+}
+
+void AcceptToken(AsmContext& A) {
+  if (!A.Lex.SValid) GetToken(A);
+  A.Lex.SValid = false;
+}
+
+void LexReset(AsmContext& A) {
+  LexerState& L = A.Lex;
+  L.Line = 0;
+  L.LPos = 1;
+  L.LEnd = 0;
+  L.SValid = false;
+  L.bLexSkip = false;
+  AcceptToken(A);
+}
+
+void SkipStatement(AsmContext& A) {
+  LexerState& L = A.Lex;
+  L.BracketDepth = 0;
+  if (L.CurItem == I_EOL) return;
+  do {
+    PeekToken(A);
+    if (L.CurItem != I_EOL) AcceptToken(A);
+  } while (L.CurItem != I_EOL && L.CurItem != I_Null);
+}
+
+void SaveLexPos(AsmContext& A, TLexPos& pos) {
+  const LexerState& L = A.Lex;
+  pos.Line = L.Line;
+  pos.ILine = L.ILine;
+  pos.cSourceListPos = L.SourceIndex;
+  pos.lTxt = L.lTxt;
+  pos.LPos = L.LPos;
+  pos.LEnd = L.LEnd;
+  pos.Item = L.CurItem;
+  pos.ITxt = L.ITxt;
+  pos.INumVal = L.INumVal;
+  pos.ITokVal = L.ITokVal;
+  pos.SValid = L.SValid;
+  pos.cItem = L.cItem;
+  pos.ProcPrefix = L.ProcPrefix;
+  pos.pCurrSegment = A.Seg.CurrSegment;
+  pos.pActiveMacro = L.pActiveMacro;
+  pos.LastLPos = L.LastLPos;
+  pos.LastLine = L.LastLine;
+  pos.LastLTxt = L.LastLTxt;
+  pos.pParserParamStack = L.pParserParamStack;
+}
+
+void RestoreLexPos(AsmContext& A, const TLexPos& pos, bool RestoreDepth) {
+  CopyCommon(A.Lex, pos);
+  A.Lex.ProcPrefix = pos.ProcPrefix;
+  A.Seg.CurrSegment = pos.pCurrSegment;
+  if (RestoreDepth) A.Lex.pParserParamStack = pos.pParserParamStack;
+}
+
+void RestoreLexPosNoSegment(AsmContext& A, const TLexPos& pos) {
+  CopyCommon(A.Lex, pos);
+  A.Lex.ProcPrefix = pos.ProcPrefix;
+}
+
+void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) { CopyCommon(A.Lex, pos); }
+
+void ReleaseLexPos(TLexPos& pos) { pos = TLexPos{}; }
+
+void FreeMacroLevel(AsmContext& A, int32_t level) {
+  if (level <= 0 || level > kLexStackLimit) return;
+  TMacroStackEntry& entry = A.Lex.MacroStack[static_cast<size_t>(level)];
+  ReleaseLexPos(entry.ReturnPos);
+  entry.LocalParameterList.reset();
+}
+
+void FreeMacroLevels(AsmContext& A) {
+  for (; A.Lex.MacroDepth > 0; --A.Lex.MacroDepth) FreeMacroLevel(A, A.Lex.MacroDepth);
+  A.Lex.MacroDepth = 0;
+}
+
+void ResetLexerStacks(AsmContext& A) {
+  LexerState& L = A.Lex;
+  L.pParserParamStack = 0;
+  L.pActiveMacro = 0;
+  L.MacroDepth = 0;
+  L.ITxt.clear();
+  L.SourceIndex = 0;
+  L.IncludeDepth = 0;
+  for (size_t i = 1; i <= static_cast<size_t>(kLexStackLimit); ++i) {
+    ReleaseLexPos(L.ParserParamStack[i].ReturnPos);
+    ReleaseLexPos(L.MacroStack[i].ReturnPos);
+    L.MacroStack[i].LocalParameterList.reset();
+  }
+}
+
+void ResetLexer(AsmContext& A) {
+  FreeMacroLevels(A);
+  ResetLexerStacks(A);
+}
+
+void ResetLexerFull(AsmContext& A) {
+  LexerState& L = A.Lex;
+  ResetLexer(A);
+  L.lTxt.reset();
+  L.LastLTxt.reset();
+  for (TSource& source : L.SourceFiles) source.SourceLines = nullptr;
+  for (TSourceRef& ref : L.IncludeStack) ReleaseLexPos(ref.ReturnLexPos);
+}
+
+}  // namespace assembler

@@ -1,0 +1,157 @@
+#pragma once
+// The source reader and lexer: turns the lines of the sources into items, keeps one item of
+// look-ahead, substitutes macro arguments for parameter names and saves and restores its whole
+// position for loops, macros and includes.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assembler/Tokens.h"
+
+namespace assembler {
+
+struct AsmContext;
+
+enum TItem : uint8_t {
+  I_Null,     // end of the source
+  I_EOL,      // end of a line
+  I_TokenN,   // a keyword, token in ITokVal
+  I_Ident,    // an identifier in ITxt
+  I_Char,     // punctuation: one or two characters in ITxt
+  I_Integer,  // value in INumVal
+  I_String,   // content in ITxt
+  I_Float,    // value in IFltVal
+  I_Unknown,  // a malformed number
+};
+
+// A line of source text. Shared so that remembering the line (at every item, and in every saved
+// position) costs no copy, however long the line is.
+using LineText = std::shared_ptr<const std::string>;
+
+const std::string& TextOf(const LineText& line);
+
+struct TLexPos {
+  int32_t Line = 0;
+  int32_t ILine = 0;
+  int32_t cSourceListPos = 0;
+  LineText lTxt;
+  int32_t LPos = 1;
+  int32_t LEnd = 0;
+  TItem Item = I_Null;
+  std::string ITxt;
+  int32_t INumVal = 0;
+  TToken ITokVal = tNil;
+  bool SValid = false;
+  int32_t cItem = 0;
+  std::string ProcPrefix;
+  int32_t pCurrSegment = 0;
+  int32_t pActiveMacro = 0;
+  int32_t LastLPos = 1;
+  int32_t LastLine = 0;
+  LineText LastLTxt;
+  int32_t pParserParamStack = 0;
+};
+
+struct TSource {
+  const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
+  std::string ShortName;
+};
+
+struct TSourceRef {
+  int32_t RefListIndex = 0;
+  TLexPos ReturnLexPos;
+};
+
+struct TMacroParam {
+  std::string Name;
+  TLexPos Pos;  // where the argument's text begins
+  std::unique_ptr<TMacroParam> pNext;
+  int32_t LexTermLine = 0;  // just after the "," or ")" that ends the argument
+  int32_t LexTermPos = 0;
+  int32_t LexTermSrc = 0;
+
+  TMacroParam() = default;
+  TMacroParam(const TMacroParam&) = delete;
+  TMacroParam& operator=(const TMacroParam&) = delete;
+  ~TMacroParam();  // frees the rest of the list without recursing
+};
+
+struct TMacroStackEntry {
+  TLexPos ReturnPos;
+  std::unique_ptr<TMacroParam> LocalParameterList;
+};
+
+struct TParserParamPtr {
+  TLexPos ReturnPos;
+  int32_t LexTermLine = 0;
+  int32_t LexTermPos = 0;
+  int32_t LexTermSrc = 0;
+};
+
+inline constexpr int32_t kLexStackLimit = 255;
+
+struct LexerState {
+  // Saved in every TLexPos.
+  int32_t Line = 0;
+  int32_t ILine = 0;
+  int32_t SourceIndex = 0;
+  LineText lTxt;
+  int32_t LPos = 1;
+  int32_t LEnd = 0;
+  TItem CurItem = I_Null;
+  std::string ITxt;
+  int32_t INumVal = 0;
+  TToken ITokVal = tNil;
+  bool SValid = false;
+  int32_t cItem = 0;
+  std::string ProcPrefix;
+  int32_t pActiveMacro = 0;
+  int32_t LastLPos = 1;
+  int32_t LastLine = 0;
+  LineText LastLTxt;
+  int32_t pParserParamStack = 0;
+
+  // Not saved.
+  long double IFltVal = 0.0L;
+  int32_t StatementLine = 0;
+  int32_t LastErrorLine = -1;
+  bool bLexSkip = false;
+  int32_t BracketDepth = 0;
+  int32_t ArgEndLine = 0;
+  int32_t ArgEndPos = 0;
+  int32_t ArgEndSrc = 0;
+  int32_t IncludeDepth = 0;
+  int32_t MacroDepth = 0;
+
+  std::array<TSource, 256> SourceFiles;
+  std::array<TSourceRef, 256> IncludeStack;            // 0 .. IncludeDepth
+  std::array<TMacroStackEntry, 256> MacroStack;        // 1 .. MacroDepth
+  std::array<TParserParamPtr, 256> ParserParamStack;   // 1 .. pParserParamStack
+};
+
+bool NextSourceLine(AsmContext& A);
+void GetToken(AsmContext& A);
+void SkipBlanks(AsmContext& A);
+void PeekToken(AsmContext& A);
+void AcceptToken(AsmContext& A);
+void LexReset(AsmContext& A);
+
+// The rest of the statement after an error: items are read up to the end of the line, which is
+// left current. Open parentheses are forgotten first, so line ends are not stepped over.
+void SkipStatement(AsmContext& A);
+
+void SaveLexPos(AsmContext& A, TLexPos& pos);
+void RestoreLexPos(AsmContext& A, const TLexPos& pos, bool RestoreDepth);
+void RestoreLexPosNoSegment(AsmContext& A, const TLexPos& pos);
+void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos);
+void ReleaseLexPos(TLexPos& pos);
+
+void FreeMacroLevel(AsmContext& A, int32_t level);
+void FreeMacroLevels(AsmContext& A);
+void ResetLexerStacks(AsmContext& A);
+void ResetLexer(AsmContext& A);
+void ResetLexerFull(AsmContext& A);
+
+}  // namespace assembler

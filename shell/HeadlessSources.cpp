@@ -1,0 +1,54 @@
+#include "shell/HeadlessSources.h"
+
+#include "platform/Path.h"
+#include "platform/TextFile.h"
+
+namespace shell {
+
+void HeadlessSources::SetMainSource(const std::string& fileName, std::vector<std::string> lines) {
+  Record& main = records_[0];
+  main.InUse = true;
+  main.FileName = platform::AbsolutePath(platform::ToPosixSeparators(fileName));
+  main.ShortName = fileName.empty() ? "NEWFILE.ASM" : platform::BaseName(main.FileName);
+  main.Lines = std::move(lines);
+  mainDir_ = platform::DirName(main.FileName);
+}
+
+std::string HeadlessSources::AddSource(const std::string& fileName) {
+  const std::string full = platform::AbsolutePath(platform::ResolveSourceName(mainDir_, fileName));
+  if (int found = FindSourceFN(full); found >= 0) return records_[static_cast<size_t>(found)].ShortName;
+  for (Record& r : records_) {
+    if (r.InUse) continue;
+    r.InUse = true;
+    r.FileName = full;
+    r.ShortName = platform::BaseName(full);
+    r.Lines.clear();
+    if (platform::FileExists(full)) platform::ReadTextLines(full, r.Lines);
+    return r.ShortName;
+  }
+  return "";
+}
+
+int HeadlessSources::FindSourceFN(const std::string& fileName) const {
+  for (int i = 0; i < kSourceTabCount; ++i)
+    if (records_[static_cast<size_t>(i)].InUse && records_[static_cast<size_t>(i)].FileName == fileName) return i;
+  return -1;
+}
+
+int HeadlessSources::FindSourceTabName(const std::string& tabName) {
+  for (int i = 0; i < kSourceTabCount; ++i)
+    if (records_[static_cast<size_t>(i)].InUse && records_[static_cast<size_t>(i)].ShortName == tabName) return i;
+  return -1;
+}
+
+const std::vector<std::string>* HeadlessSources::Lines(int index) {
+  if (index < 0 || index >= kSourceTabCount || !records_[static_cast<size_t>(index)].InUse) return nullptr;
+  return &records_[static_cast<size_t>(index)].Lines;
+}
+
+std::string HeadlessSources::ShortName(int index) {
+  if (index < 0 || index >= kSourceTabCount) return "";
+  return records_[static_cast<size_t>(index)].ShortName;
+}
+
+}  // namespace shell

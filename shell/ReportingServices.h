@@ -1,0 +1,116 @@
+#pragma once
+// The reporting services through which the assembler says everything it has to say: they decide
+// what is counted, what is written to the report list and when, and what is marked on the lines
+// of the source editors. Built against small sinks so that they run without windows.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assembler/Reporting.h"
+
+namespace assembler {
+struct AsmContext;
+}
+
+namespace shell {
+
+inline constexpr int kSourceTabCount = 33;
+
+// The report memo: lines are only ever appended.
+class ReportList {
+ public:
+  virtual ~ReportList() = default;
+  virtual void Append(const std::string& line) = 0;
+};
+
+// The marks of one formatted editor. A mark string is "E" or "W" followed by the message.
+class LineMarker {
+ public:
+  virtual ~LineMarker() = default;
+  virtual void SetErrorStr(int32_t line, const std::string& mark) = 0;  // 1-based line
+  virtual void ClearErrors() = 0;
+};
+
+// Status-bar panels 0..2 and the three count captions.
+class StatusSink {
+ public:
+  virtual ~StatusSink() = default;
+  virtual void SetPanelText(int panel, const std::string& text) = 0;
+  virtual void SetErrorCounts(const std::string& errors, const std::string& undefined,
+                              const std::string& redefined) = 0;
+};
+
+// The main window's source records 0 .. 32; lookups give -1 or nothing when no record matches.
+class SourceTabTable {
+ public:
+  virtual ~SourceTabTable() = default;
+  virtual std::string AddSource(const std::string& fileName) = 0;  // tab name, empty when full
+  virtual int FindSourceTabName(const std::string& tabName) = 0;
+  virtual const std::vector<std::string>* Lines(int index) = 0;
+  virtual std::string ShortName(int index) = 0;
+  virtual LineMarker* Editor(int index) = 0;  // the formatted editor of a record, or none
+  virtual void ShowSourceLine(int index, int32_t line) = 0;
+};
+
+class ReportingServices : public assembler::Reporting {
+ public:
+  ReportingServices(assembler::AsmContext& A, ReportList& report, StatusSink& status,
+                    SourceTabTable& tabs);
+
+  bool bUseOrtaSysEditor = false;   // formatted editors, which carry line marks
+  bool cbDetailedReports = false;   // ReportDetail writes in every pass
+  ReportList* DebugStrings = nullptr;  // the watch page's debug-string list
+  bool* bLockFindPage = nullptr;    // cleared by a click on a report line
+
+  std::string AddSourceFile(const std::string& fileName) override;
+  int FindSourceTab(const std::string& tabName) override;
+  const std::vector<std::string>* SourceTabLines(int index) override;
+  std::string SourceTabName(int index) override;
+
+  void ShowErrorCounts(const std::string& errors, const std::string& undefined,
+                       const std::string& redefined) override;
+  void ShowStatus(const std::string& text) override;
+  void ShowStatusPanel2(const std::string& text);
+  void ReportLine(const std::string& text) override;
+  void ReportDetail(const std::string& text) override;
+  void ShowDebugStr(const std::string& text);
+  std::string FormatSourceLocation(int32_t line) override;
+
+  void ReportError(int32_t code) override;
+  void ReportErrorWithText(int32_t code, const std::string& text) override;
+  void ReportFatal(int32_t code) override;
+  void ReportWarning(int32_t line, const std::string& text) override;
+  void MarkWarning(const std::string& text) override;
+  void ReportNote(int32_t line, const std::string& text) override;
+  void ClearEditorErrors() override;
+
+  void AddOrtaSysError(int32_t sourceIndex, int32_t line, const std::string& text, char mark);
+
+  // A click on line `lineIndex` (0-based) at column `column` (characters before the caret) of
+  // the report list: a click on the location part of a report line shows that source line.
+  void DebugMemoClick(const std::vector<std::string>& reportLines, int lineIndex, int column);
+
+ private:
+  void CountedError(int32_t code, const std::string& text);
+  void ListedLine(int32_t line, const char* kind, const std::string& text, bool mark);
+
+  assembler::AsmContext& A;
+  ReportList& report_;
+  StatusSink& status_;
+  SourceTabTable& tabs_;
+};
+
+// The location part of a report line: the quoted name padded to 12, ": ", the line in 5, " ".
+std::string FormatLocation(const std::string& shortName, int32_t line);
+
+// The source a report line names, when `column` lies on its location part.
+bool ParseReportLocation(const std::string& reportLine, int column, std::string& tabName,
+                         int64_t& line);
+
+// "line:column" of the caret at character `selStart` of a memo's text ("\n" between lines).
+std::string MemoCaretText(const std::string& text, size_t selStart);
+
+// The hex dumps' character column: 32..127 as themselves, everything else ".".
+char PrintableChar(unsigned char byte);
+
+}  // namespace shell
