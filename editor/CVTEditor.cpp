@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/KeyMapText.h"
+
 namespace editor {
 
 TCVTEditor::TCVTEditor(TLocalClock localClock)
@@ -40,6 +42,8 @@ TCVTEditor::TCVTEditor(TLocalClock localClock)
   SetEditLineColor(CalcEditLineColor());
   SetOverlayColor(colors::clBtnHighlight);
 
+  BuildNameTables();
+  ClearDefKeys();
   UndoHistory.clear();
   UndopTop = -1;
   UndoEnabled = false;
@@ -49,6 +53,7 @@ TCVTEditor::TCVTEditor(TLocalClock localClock)
   CreateNewLineBefore(1);
   GuaranteeLineIsVisible(1);
   Invalidate();
+  SetKeyMapping(BuiltInKeyMapping());
 }
 
 TCVTEditor::~TCVTEditor() = default;

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "editor/Canvas.h"
+#include "editor/Clipboard.h"
 #include "editor/DosDateTime.h"
 #include "editor/EditorTypes.h"
 #include "editor/FindOptions.h"
 #include "editor/FixedFont.h"
+#include "editor/Hash.h"
 #include "editor/Tokenizer.h"
 #include "editor/UndoRecords.h"
 
@@ -35,6 +37,19 @@ struct TWorkCount {
   uint64_t Scans = 0;        // Compress calls
 };
 
+class TCVTEditor;
+
+// One bound command: an editor command, or a handler of another object that receives the editor
+// as its sender.
+struct Event {
+  bool Valid = false;
+  std::function<void(TCVTEditor&)> Command;
+};
+
+// Entries of a key table: 8 modifier combinations (Shift 1, Alt 2, Ctrl 4) by 256 key codes.
+using TKeyTable = std::vector<Event>;
+constexpr std::size_t kKeyTableSize = 8 * 256;
+
 class TCVTEditor : public TObject {
  public:
   explicit TCVTEditor(TLocalClock LocalClock = {});
@@ -48,9 +63,11 @@ class TCVTEditor : public TObject {
   TLocalClock LocalClock;
   mutable TWorkCount Work;
   TColor FColor = colors::clBtnFace;   // the control's Color
+  TClipboard* Clipboard = nullptr;     // the clipboard commands' clipboard (set by the host)
 
   // ---- Fields ------------------------------------------------------------------------------
   TMouseState FMouseState;
+  std::vector<std::string> fKeyMapping;
 
   // undo
   std::vector<TUndoRec> UndoHistory;   // oldest first; the steps after UndopTop are the redo side
@@ -139,6 +156,13 @@ class TCVTEditor : public TObject {
   bool FbPostPaintCheckCursor = false;
   bool FbPaintZoomed = false;
   bool FbZoomed = false;
+
+  // name tables and key tables
+  std::unique_ptr<SymTab> Keycodes;
+  std::unique_ptr<SymTab> Fnccodes;
+  std::vector<Event> FncEvents;  // the commands Fnccodes names, by the index its symbols hold
+  TKeyTable DefKeyMap;
+  std::unique_ptr<TKeyTable> KeyMap;
 
   bool UpdateFlag = false;
 
@@ -312,6 +336,110 @@ class TCVTEditor : public TObject {
   void SetSelect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
   void ClearSelect();
   bool DeleteBlock();
+  void StartSelect();
+  void UpdateSelect();
+  void SelectWord();
+  void SelectLine();
+  void SelectBlock();
+  void SelectAll();
+
+  // ---- Commands (each bindable by name in the key map) ----------------------------------------
+  void DoNothing() {}
+  void CursorUp();
+  void CursorDown();
+  void CursorLeft();
+  void CursorRight();
+  void PageUp();
+  void PageDown();
+  void WordLeft();
+  void WordRight();
+  void MoveToSOL();
+  void MoveToEOL();
+  void MoveToSOF();
+  void MoveToEOF();
+  void InsertOn();
+  void InsertOff();
+  void InsertFlip();
+  void TabForward();
+  void TabBackward();
+  void SetVariTabs();
+  void SplitLine();
+  void CombineLine();
+  void DeleteLine();
+  void DupLine();
+  void Carret();
+  void Backspace();
+  void DeleteCmd();
+  void DeleteChar();
+  void DeleteBlockProc() { DeleteBlock(); }
+  void CopyToClip();
+  void CutToClip();
+  void CopyFromClip();
+  void ExpandAll();
+  void Expand();
+  void Collapse();
+  void SelectModeStandard() { SetSelectMode(TSelectType::stStandard); }
+  void SelectModeColumn() { SetSelectMode(TSelectType::stColumn); }
+  void SelectModeLine() { SetSelectMode(TSelectType::stLine); }
+  void SelectModeNext();
+  void FindStart();
+  void ReplaceStart();
+  void FindNextUp();
+  void FindNextDown();
+  void ToolEvent(int32_t N);
+
+  // ---- Key map and dispatch ------------------------------------------------------------------
+  void StoreMethod(Symbol* Sym, const Event& Method);
+  Event LoadMethod(const Symbol* Sym) const;
+  uint16_t LookUpKey(const std::string& Name) const;
+  void ClearDefKeys();
+  // Builds the default table from the file; a missing or unreadable file leaves the table as
+  // it is (false), so the keys keep working.
+  bool LoadDefKeys(const std::string& FileName);
+  bool AddDefKeys(const std::string& FileName);
+  void AddDefKey(int Shift, int Alt, const Event& E, int Key, int Ctrl);
+  void AddDefKey(int Shift, int Alt, const TNotifyEvent& Handler, int Key, int Ctrl);
+  void ClearKeys();
+  bool LoadKeys(const std::string& FileName);
+  bool AddKeys(const std::string& FileName);
+  void AddKey(int Shift, int Alt, const Event& E, int Key, int Ctrl);
+  void AddKey(int Shift, int Alt, const TNotifyEvent& Handler, int Key, int Ctrl);
+  const std::vector<std::string>& KeyMapping() const { return fKeyMapping; }
+  void SetKeyMapping(const std::vector<std::string>& Lines);
+  // Applies one key-map line to the default table, or to the second table when ToKeyMap is set.
+  void ApplyKeyMapLine(const std::string& Line, bool ToKeyMap);
+  void ProcessKey(uint16_t Key, TShiftState Shift);
+  void KeyDown(uint16_t& Key, TShiftState Shift);
+  // A typed character as a Unicode code point; one that Windows-1252 cannot hold types "?".
+  void KeyPress(char32_t& Key);
+  void KeyUp(uint16_t& Key, TShiftState Shift);
+
+  // ---- Services for the host -----------------------------------------------------------------
+  void AddLine(const std::string& S, bool NoUpdate = false);
+  void SetErrorStr(int32_t N, const std::string& S);
+  void SetErrorIgnoreStr(int32_t N, const std::string& S);
+  std::string GetErrorStr(int32_t N) const;
+  std::string GetErrorIgnoreStr(int32_t N) const;
+  void ClearErrorStr(int32_t N);
+  void ClearErrorIgnoreStr(int32_t N);
+  void ClearUserStr(int32_t N);
+  void ClearErrors();
+  void ClearErrorIgnores();
+  void ClearUser();
+  bool IsBlankLine(int32_t N) const;
+  void ShowLine(int32_t N);
+  void SetRunLine(int32_t Value);
+  void SetOverlayStr(const std::string& S);
+  void SetOverlayBox(int32_t W, int32_t H);
+  void SetbFormattedStrings(bool Value);
+  void SetbShowDualLine(bool Value);
+  void InsertText(const std::string& S);
+  void GetSectionEntries(const std::string& Section, std::vector<std::string>& Strings) const;
+  void ClearSection(const std::string& Section);
+  void SetSectionEntry(const std::string& Section, const std::string& Key, const std::string& Value);
+  void AddLineToSection(const std::string& Section, const std::string& S);
+  void FocusGained() { FFocused = true; }
+  void FocusLost() { FFocused = false; }
 
   // ---- Colouring tokenizer -----------------------------------------------------------------
   void Compress(int32_t Line, bool Quick);
@@ -383,6 +511,15 @@ class TCVTEditor : public TObject {
   const TUndoRec* UndopLast() const { return UndoHistory.empty() ? nullptr : &UndoHistory.back(); }
 
  private:
+  void BuildNameTables();
+  void BindKey(TKeyTable& Table, int Shift, int Alt, const Event& E, int Key, int Ctrl);
+  bool ReadKeyFile(const std::string& FileName, std::vector<std::string>& Lines) const;
+  void EnsureCursorLine();
+  void MoveCursor(int32_t Line, int32_t Column);
+  void FinishLineEdit(int32_t L);
+  void FinishStructureEdit();
+  void SetInsertMode(bool Value);
+  bool IsIdentAt(const std::string& Text, int32_t Col) const;
   void NoteLineState(TUndoFragType Type, int32_t N);
   void ApplyFragments(const TUndoFragList& List);
   void RestoreView(const TUndoViewRec& View);

@@ -37,10 +37,11 @@ void TCVTEditor::LineSelection(int32_t L, uint16_t& bSel, uint16_t& eSel) const 
   }
 }
 
-bool TCVTEditor::HasSelection() const { return Selected(FView.SelX1, FView.SelY1, FView.SelX2, FView.SelY2); }
+// Empty means the two corners are equal; Selected decides whether a selection shows.
+bool TCVTEditor::HasSelection() const { return FView.SelX1 != FView.SelX2 || FView.SelY1 != FView.SelY2; }
 
 void TCVTEditor::SetSelect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  UpdateFlag = Selected(X1, Y1, X2, Y2) || HasSelection();
+  UpdateFlag = Selected(X1, Y1, X2, Y2) || Selected(FView.SelX1, FView.SelY1, FView.SelX2, FView.SelY2);
   FView.SelX1 = X1;
   FView.SelY1 = Y1;
   FView.SelX2 = X2;
@@ -50,6 +51,47 @@ void TCVTEditor::SetSelect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 }
 
 void TCVTEditor::ClearSelect() { SetSelect(FView.Column, FView.Row, FView.Column, FView.Row); }
+
+void TCVTEditor::StartSelect() {
+  if (HasSelection()) return;
+  UpdateFlag = Selected(FView.SelX1, FView.SelY1, FView.SelX2, FView.SelY2);
+  FView.SelX1 = FView.SelX2 = FView.Column;
+  FView.SelY1 = FView.SelY2 = FView.Row;
+  Report("StartSelect " + FormatInt(FView.SelX1, 5) + "," + FormatInt(FView.SelY1, 5) + "," +
+         FormatInt(FView.SelX2, 5) + "," + FormatInt(FView.SelY2, 5) + Flag(UpdateFlag));
+}
+
+void TCVTEditor::UpdateSelect() {
+  UpdateFlag = Selected(FView.SelX1, FView.SelY1, FView.Column, FView.Row) ||
+               Selected(FView.SelX1, FView.SelY1, FView.SelX2, FView.SelY2);
+  FView.SelX2 = FView.Column;
+  FView.SelY2 = FView.Row;
+  Report("UpdateSelect " + FormatInt(FView.SelX2, 5) + "," + FormatInt(FView.SelY2, 5) + Flag(UpdateFlag));
+}
+
+void TCVTEditor::SelectWord() {
+  if (!IsValidLine(FCurr)) return;
+  const std::string text = GetLineText(FCurr);
+  if (!IsIdentAt(text, FView.Column)) return;
+  int32_t first = FView.Column, last = FView.Column;
+  while (IsIdentAt(text, first - 1)) --first;
+  while (IsIdentAt(text, last)) ++last;
+  SetSelect(first, FCurr, last, FCurr);
+}
+
+void TCVTEditor::SelectLine() {
+  if (IsValidLine(FCurr)) SetSelect(1, FCurr, kEndOfLine, FCurr);
+}
+
+void TCVTEditor::SelectBlock() {
+  if (!IsValidLine(FCurr)) return;
+  int32_t first = FCurr, last = FCurr;
+  while (GetPrevVLine(first) && !GetLineText(GetPrevVLine(first)).empty()) first = GetPrevVLine(first);
+  while (GetNextVLine(last) && !GetLineText(GetNextVLine(last)).empty()) last = GetNextVLine(last);
+  SetSelect(1, first, kEndOfLine, last);
+}
+
+void TCVTEditor::SelectAll() { SetSelect(1, 1, kEndOfLine, FnLines); }
 
 void TCVTEditor::SetCursorRow(int32_t Row) {
   FView.Row = Row;

@@ -109,4 +109,37 @@ inline std::vector<std::string> Texts(const TCVTEditor& e) {
   return out;
 }
 
+namespace vk {
+constexpr uint16_t BKSP = 8, TAB = 9, RET = 13, PAGEUP = 33, PAGEDN = 34, END = 35, HOME = 36, LEFT = 37, UP = 38,
+                   RIGHT = 39, DOWN = 40, INS = 45, DEL = 46, F1 = 112, F11 = 122;
+}  // namespace vk
+
+inline editor::TShiftState Shift() { return {editor::TShiftKey::ssShift}; }
+inline editor::TShiftState Ctrl() { return {editor::TShiftKey::ssCtrl}; }
+inline editor::TShiftState ShiftCtrl() { return {editor::TShiftKey::ssShift, editor::TShiftKey::ssCtrl}; }
+
+// Drives an editor as the host does: a key-down for every key, a key-press for typed characters.
+struct Keyboard {
+  TCVTEditor& e;
+
+  void Press(uint16_t key, editor::TShiftState shift = {}) {
+    uint16_t k = key;
+    e.KeyDown(k, shift);
+  }
+  void Press(uint16_t key, editor::TShiftState shift, int times) {
+    for (int i = 0; i < times; ++i) Press(key, shift);
+  }
+  void Type(const std::string& text) {
+    for (char c : text) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      if (upper || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ') {
+        Press(static_cast<uint16_t>(upper || !(c >= 'a' && c <= 'z') ? c : c - 32),
+              upper ? Shift() : editor::TShiftState{});
+      }
+      char32_t key = static_cast<unsigned char>(c);
+      e.KeyPress(key);
+    }
+  }
+};
+
 }  // namespace editor_test
