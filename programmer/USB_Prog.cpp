@@ -264,10 +264,12 @@ void TUSB_Prog::UpdateProgressOfPhase(int32_t Done, int32_t Total, int32_t Phase
   }
   Done = std::max<int32_t>(0, std::min(Done, Total));
   const long double f = (static_cast<long double>(Done) / Total) / Phases +
-                        static_cast<long double>(Phase - 1) / Phases;
+                        (static_cast<long double>(Phase) - 1) / Phases;
   const int lo = ProgressBar->Min();
   const int hi = ProgressBar->Max();
-  const long double position = std::nearbyint(lo + (static_cast<long double>(hi) - lo) * f + 0.5L);
+  long double position = std::nearbyint(lo + (static_cast<long double>(hi) - lo) * f + 0.5L);
+  // A phase outside 1..Phases lands beyond the bar's ends; a bar holds its limit there.
+  position = std::clamp<long double>(position, std::min(lo, hi), std::max(lo, hi));
   ProgressBar->SetPosition(static_cast<int>(position));
 }
 

@@ -226,6 +226,27 @@ TEST(LinkProgress, PhasesAndRounding) {
   rig.link->UpdateProgressOfPhase(1, 2, 1, 1);  // no bar: nothing happens
 }
 
+TEST(LinkProgress, PhaseOutsideItsRangeHoldsTheBarAtItsEnd) {
+  // A bar holds its limit; the link must not hand it a position beyond its ends, nor overflow
+  // on the way there.
+  struct Case {
+    int32_t done, total, phase, phases;
+    int position;
+  } cases[] = {
+      {1, 2, 3, 2, 100},
+      {1, 2, -1, 4, 0},
+      {1, 1, std::numeric_limits<int32_t>::min(), 2, 0},
+      {1, 1, std::numeric_limits<int32_t>::max(), 1, 100},
+  };
+  for (const Case& c : cases) {
+    CaptureRig<TUSB_Prog> rig;
+    FakeProgress bar(0, 100);
+    rig.link->ProgressBar = &bar;
+    rig.link->UpdateProgressOfPhase(c.done, c.total, c.phase, c.phases);
+    EXPECT_EQ(bar.position, c.position) << "phase " << c.phase << "/" << c.phases;
+  }
+}
+
 TEST(LinkTick, FirstTickCountsHundredAndFiresOncePerInterval) {
   CaptureRig<TUSB_Prog> rig;
   rig.clock.now += 9;
