@@ -34,13 +34,17 @@ bool ApplyOption(const char* arg, disassembler::DisassemblerOptions& options) {
 int main(int argc, char** argv) {
   disassembler::DisassemblerContext ctx;
   std::string definitionFile;
+  bool optionsEnded = false;  // after "--" every argument is a file name
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] == '-' && arg[1] == '-' && std::strcmp(arg, "--") != 0) {
+    if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && arg[0] == '-' && arg[1] == '-') {
       if (!ApplyOption(arg, ctx.Options)) return Fail(std::string("unknown option ") + arg + "; " + kUsage);
       continue;
     }
-    if (std::strcmp(arg, "--") == 0 && i + 1 < argc) arg = argv[++i];
     if (!definitionFile.empty()) return Fail(std::string("more than one definition file; ") + kUsage);
     definitionFile = arg;
   }

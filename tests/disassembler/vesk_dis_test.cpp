@@ -85,6 +85,8 @@ TEST_F(VeskDis, UsageAndFileErrorsExitWithTwoAndOneLineNamingTheProblem) {
       {(dir / "missing.def").string(), (dir / "missing.def").string() + ": No such file"},
       {dir.string(), dir.string() + ": Is a directory"},
       {Def() + " " + Def(), "more than one"},
+      {"--", "usage"},  // "--" ends the options; it is no file name
+      {"-- " + Def() + " --comment-addr", "more than one"},
   };
   Write("defs/code.def", "b1\n");
   for (const auto& [args, reason] : cases) {
