@@ -6,10 +6,12 @@ void ResetRunState(AsmRunState& run) { run = AsmRunState{}; }
 
 AsmContext::AsmContext() {
   BuildKeywordTable(Keywords);
+  InitSymbolTable(*this);
   ResetDefaultSegment(Seg);
 }
 
 AsmContext::~AsmContext() {
+  FreeSymbols(*this);
   ResetLexerFull(*this);
   FreeKeywordTable(Keywords);
 }

@@ -4,14 +4,18 @@
 #include <cstdint>
 
 #include "assembler/Evaluator.h"
+#include "assembler/MT19937.h"
 #include "assembler/MemoryImages.h"
 #include "assembler/Parser.h"
 #include "assembler/Reporting.h"
 #include "assembler/Segments.h"
+#include "assembler/SymbolTable.h"
 #include "assembler/Tokens.h"
 #include "platform/Pump.h"
 
 namespace assembler {
+
+class TStringHashTrie;
 
 // Copied from the main window's check boxes before every run.
 struct AsmOptions {
@@ -51,9 +55,13 @@ struct AsmContext {
   LexerState Lex;
   SegmentState Seg;
   MemoryImages Images;
+  SymbolTableState Syms;
   EvaluatorState Eval;
+  TMTState MT;
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned
+  // The editor's highlight trie, which new label names join; not owned, may be none.
+  TStringHashTrie* IdentHashTrieAVR = nullptr;
   platform::Pump Pump;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The expression evaluator: the value of an expression read from the lexer, and the entry
 // points that hand statement handlers a value already checked against the range they need.
+// Binding from the tightest: primary, substring, prefix operators, bitwise, shifts,
+// multiplication, addition, comparison.
 #include <cstdint>
 #include <string>
 
@@ -17,11 +19,34 @@ struct TExpRes {
   long double Float = 0.0L;
 };
 
+// Parentheses, prefix operators and keyword expressions nest no deeper than this; beyond it the
+// expression ends with the fatal error 212 instead of exhausting the stack.
+inline constexpr int32_t kMaxExpressionNesting = 255;
+
 struct EvaluatorState {
-  bool bExprUndefined = false;  // the expression used an undefined name
-  bool bExprUsedSymbol = false; // the expression looked a name up
+  bool bExprUndefined = false;   // the expression used an undefined name
+  bool bExprUsedSymbol = false;  // the expression looked a name up
+  int32_t Nesting = 0;           // expressions and prefix operators open right now
 };
 
+// A string of exactly one character stands for its code.
+bool CharCodeOf(const TExpRes& res, int32_t& code);
+
 void Expression(AsmContext& A, TExpRes& res);
+
+// Integers; out of range is error 206 and gives 0.
+int32_t IntExpression(AsmContext& A);
+int32_t ByteExpression(AsmContext& A);
+int32_t SignedByteExpression(AsmContext& A);
+int32_t UnsignedByteExpression(AsmContext& A);
+int32_t SixBitExpression(AsmContext& A);
+int32_t WordExpression(AsmContext& A);
+int32_t UnsignedWordExpression(AsmContext& A);
+
+void StringExpression(AsmContext& A, std::string& text);
+long double FloatExpression(AsmContext& A);
+
+// The innermost level: literals, symbols, positions, parentheses and built-in functions.
+void PrimaryExpression(AsmContext& A, TExpRes& res);
 
 }  // namespace assembler

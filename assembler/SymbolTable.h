@@ -1,0 +1,83 @@
+#pragma once
+// Every name a source defines: labels, variables, assembly-time values, macros, segments and
+// register aliases, in 256 hash buckets and on one list in order of creation. The define
+// operations carry the multi-pass rules: what is a redefinition error and what counts as a
+// changed value for another pass.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "assembler/Parser.h"
+
+namespace assembler {
+
+struct AsmContext;
+struct TExpRes;
+
+enum VarType : uint8_t {
+  T_Undef,     // used but not yet defined
+  T_Addr,      // a label
+  T_Var,       // a variable placed by DV
+  T_Integer,
+  T_String,
+  T_Float,
+  T_Macro,
+  T_Segment,
+  T_Register,  // a register alias
+};
+
+struct TRec {
+  std::string Name;
+  int32_t Len = 0;
+  uint32_t CRC = 0;
+  int32_t Line = 0;
+  TRec* AllSymbolsNext = nullptr;
+  TRec* ListNext = nullptr;
+  int32_t LastPass = 0;
+  VarType Mode = T_Undef;
+  int32_t cItem_Defn = 0;
+  TLexPos StartLex;
+  bool bReadOnly = false;
+  int32_t IntValue = 0;
+  double FltValue = 0.0;
+  std::string StrValue;
+  int32_t VarSize = 0;
+  uint32_t AddressSpace = 0;
+  std::unique_ptr<TMacroParam> pMacroParams;
+  bool bInternal = false;
+  int32_t ReferenceCount = 0;
+};
+
+using pTRec = TRec*;
+
+struct SymbolTableState {
+  TRec* SymbolBuckets[256] = {};
+  TRec* AllSymbolsHead = nullptr;
+  TRec* AllSymbolsTail = nullptr;
+  TRec* CurrentSymbol = nullptr;
+  std::deque<TRec> Storage;  // owns every symbol; addresses stay put as it grows
+};
+
+uint32_t SymbolCRC(std::string_view name);
+
+void InitSymbolTable(AsmContext& A);
+void FreeSymbols(AsmContext& A);
+TRec* NewSymbol(AsmContext& A);
+TRec* FindSymbol(AsmContext& A, std::string_view name, bool count);
+TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name);
+
+// A definition that fails reports its error and leaves the symbol as it was.
+void DefineLabel(AsmContext& A, TRec* sym, int32_t value);
+void DefineVar(AsmContext& A, TRec* sym, int32_t value);
+void DefineString(AsmContext& A, TRec* sym, const std::string& text);
+void DefineInt(AsmContext& A, TRec* sym, int32_t value);
+void DefineFloat(AsmContext& A, TRec* sym, long double value);
+void DefineRegister(AsmContext& A, TRec* sym, int32_t value);
+void AssignSymbol(AsmContext& A, TRec* sym, const TExpRes& res, bool readOnly);
+
+void DefineIntByName(AsmContext& A, const std::string& name, int32_t value);
+void DefineStringByName(AsmContext& A, const std::string& name, const std::string& text);
+
+}  // namespace assembler

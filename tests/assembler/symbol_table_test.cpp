@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RecordingReport.h"
+#include "EvalHarness.h"
+#include "assembler/AsmContext.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/HashTrie.h"
+#include "assembler/SymbolTable.h"
+
+namespace {
+
+using namespace assembler;
+
+class Symbols : public ::testing::Test {
+ protected:
+  Symbols() : ctx(std::make_unique<AsmContext>()), A(*ctx), report(A) {
+    A.Run.Pass = 1;
+    A.Lex.LastErrorLine = -1;
+  }
+
+  // Each definition is a statement on a line of its own, so each error is counted.
+  void NextStatement() { A.Lex.StatementLine = ++line; }
+  TRec* Sym(const std::string& name) { return FindOrCreateSymbol(A, name); }
+  TExpRes Int(int32_t v) {
+    TExpRes r;
+    r.Int = v;
+    return r;
+  }
+  TExpRes Float(long double v) {
+    TExpRes r;
+    r.Sort = erFloat;
+    r.Float = v;
+    return r;
+  }
+  TExpRes Str(const std::string& s) {
+    TExpRes r;
+    r.Sort = erString;
+    r.Str = s;
+    return r;
+  }
+  std::vector<int> Errors() const { return report.ErrorCodes(); }
+
+  std::unique_ptr<AsmContext> ctx;
+  AsmContext& A;
+  asmtest::RecordingReport report;
+  int line = 0;
+};
+
+TEST_F(Symbols, ALabelTwiceInOnePassMustKeepItsValue) {
+  TRec* l = Sym("loop");
+  NextStatement();
+  DefineLabel(A, l, 10);
+  NextStatement();
+  DefineLabel(A, l, 10);
+  EXPECT_TRUE(Errors().empty());
+  NextStatement();
+  DefineLabel(A, l, 12);
+  EXPECT_EQ(Errors(), std::vector<int>{errLabelRedefined});
+  EXPECT_EQ(l->IntValue, 10);
+  EXPECT_EQ(A.Run.nRedef, 0);
+}
+
+TEST_F(Symbols, AValueMovedSinceTheLastPassCountsInnRedef) {
+  TRec* l = Sym("loop");
+  DefineLabel(A, l, 10);
+  A.Run.Pass = 2;
+  DefineLabel(A, l, 10);
+  EXPECT_EQ(A.Run.nRedef, 0);
+  A.Run.Pass = 3;
+  DefineLabel(A, l, 14);
+  EXPECT_EQ(A.Run.nRedef, 1);
+  EXPECT_EQ(l->IntValue, 14);
+  EXPECT_EQ(l->LastPass, 3);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(Symbols, VariablesFollowTheSameRules) {
+  TRec* v = Sym("count");
+  DefineVar(A, v, 0x100);
+  EXPECT_EQ(v->Mode, T_Var);
+  NextStatement();
+  DefineVar(A, v, 0x102);
+  EXPECT_EQ(Errors(), std::vector<int>{errLabelRedefined});
+  A.Run.Pass = 2;
+  NextStatement();
+  DefineVar(A, v, 0x102);
+  EXPECT_EQ(v->IntValue, 0x102);
+  EXPECT_EQ(A.Run.nRedef, 1);
+  NextStatement();
+  DefineVar(A, Sym("label"), 1);
+  DefineLabel(A, Sym("label2"), 1);
+  NextStatement();
+  DefineVar(A, Sym("label2"), 1);
+  EXPECT_EQ(Errors(), (std::vector<int>{errLabelRedefined, errSyntax}));
+}
+
+TEST_F(Symbols, AssignmentsChangeFreelyButALabelOfTheNameIsAKindClash) {
+  TRec* s = Sym("n");
+  AssignSymbol(A, s, Int(1), false);
+  AssignSymbol(A, s, Int(2), false);
+  EXPECT_EQ(s->IntValue, 2);
+  AssignSymbol(A, s, Str("text"), false);
+  EXPECT_EQ(s->Mode, T_String);
+  AssignSymbol(A, s, Int(3), false);
+  EXPECT_TRUE(Errors().empty());
+  NextStatement();
+  DefineLabel(A, s, 5);
+  EXPECT_EQ(Errors(), std::vector<int>{errSyntax});
+  EXPECT_EQ(s->Mode, T_Integer);
+  EXPECT_EQ(s->IntValue, 3);
+}
+
+TEST_F(Symbols, AReadOnlyValueTakesOnlyItself) {
+  TRec* s = Sym("s");
+  AssignSymbol(A, s, Float(2.5L), true);
+  A.Run.Pass = 2;
+  AssignSymbol(A, s, Float(2.5L), true);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(s->LastPass, 2);
+  NextStatement();
+  AssignSymbol(A, s, Float(3.0L), false);
+  NextStatement();
+  AssignSymbol(A, s, Int(2), true);
+  EXPECT_EQ(Errors(), (std::vector<int>{errSyntax, errSyntax}));
+  EXPECT_EQ(s->FltValue, 2.5);
+  EXPECT_EQ(s->Mode, T_Float);
+
+  TRec* t = Sym("t");
+  AssignSymbol(A, t, Str("abc"), true);
+  AssignSymbol(A, t, Str("abc"), true);
+  NextStatement();
+  AssignSymbol(A, t, Str("ABC"), true);
+  EXPECT_EQ(Errors().size(), 3u);
+  EXPECT_EQ(t->StrValue, "abc");
+}
+
+TEST_F(Symbols, AReadOnlyFloatIsComparedAsTheDoubleItWasStoredAs) {
+  // The value as the lexer reads it, in extended precision; stored as a double.
+  asmtest::EvalHarness h;
+  TRec* f = FindOrCreateSymbol(h.A, "F");
+  for (int pass = 1; pass <= 3; ++pass) {
+    h.Start("0.1", pass);
+    TExpRes v;
+    Expression(h.A, v);
+    ASSERT_EQ(v.Sort, erFloat);
+    ASSERT_NE(v.Float, static_cast<long double>(0.1));
+    AssignSymbol(h.A, f, v, true);
+    EXPECT_TRUE(h.Errors().empty()) << pass;
+  }
+  EXPECT_EQ(f->FltValue, 0.1);
+}
+
+TEST_F(Symbols, AFailedDefinitionLeavesEverythingAsItWas) {
+  TRec* l = Sym("l");
+  TRec* m = Sym("m");
+  TRec* n = Sym("n");
+  DefineLabel(A, l, 7);
+  ASSERT_EQ(l->AddressSpace, 0u);
+  CurrentSegment(A.Seg).AddressSpace = 5;
+  NextStatement();
+  DefineLabel(A, l, 8);  // 204 in the same pass
+  EXPECT_EQ(l->AddressSpace, 0u);
+  EXPECT_EQ(l->IntValue, 7);
+
+  m->Mode = T_Macro;
+  m->cItem_Defn = A.Lex.cItem + 1;
+  NextStatement();
+  DefineLabel(A, m, 1);  // 204: not the macro's own line
+  EXPECT_EQ(m->AddressSpace, 0u);
+
+  DefineInt(A, n, 3);
+  NextStatement();
+  DefineLabel(A, n, 1);  // 201: kind clash
+  NextStatement();
+  DefineString(A, n, "x");
+  NextStatement();
+  AssignSymbol(A, n, TExpRes{erError, "", 0, 0.0L}, false);
+  EXPECT_EQ(n->Mode, T_Integer);
+  EXPECT_EQ(n->IntValue, 3);
+  EXPECT_EQ(n->AddressSpace, 0u);
+
+  TRec* u = Sym("u");
+  const int32_t lastPass = u->LastPass;
+  A.Run.Pass = 4;
+  NextStatement();
+  AssignSymbol(A, u, TExpRes{erError, "", 0, 0.0L}, true);
+  EXPECT_EQ(u->Mode, T_Undef);
+  EXPECT_FALSE(u->bReadOnly);
+  EXPECT_EQ(u->LastPass, lastPass);
+  EXPECT_EQ(Errors(), (std::vector<int>{errLabelRedefined, errLabelRedefined, errSyntax, errSyntax, errSyntax,
+                                        errSyntax}));
+}
+
+TEST_F(Symbols, ASuccessfulLabelTakesTheSegmentsAddressSpace) {
+  TRec* l = Sym("l");
+  CurrentSegment(A.Seg).AddressSpace = 3;
+  DefineLabel(A, l, 7);
+  EXPECT_EQ(l->AddressSpace, 3u);
+  A.Run.Pass = 2;
+  CurrentSegment(A.Seg).AddressSpace = 4;
+  DefineLabel(A, l, 9);
+  EXPECT_EQ(l->AddressSpace, 4u);
+}
+
+TEST_F(Symbols, TheMacrosOwnLineMayCarryItsName) {
+  TRec* m = Sym("m");
+  m->Mode = T_Macro;
+  m->cItem_Defn = A.Lex.cItem;
+  DefineLabel(A, m, 1);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(m->Mode, T_Macro);
+}
+
+TEST_F(Symbols, SimpleKindsTakeNewValuesWithoutRedefinition) {
+  TRec* i = Sym("i");
+  DefineInt(A, i, 1);
+  DefineInt(A, i, 2);
+  TRec* f = Sym("f");
+  DefineFloat(A, f, 1.5L);
+  DefineFloat(A, f, 2.5L);
+  TRec* r = Sym("r");
+  DefineRegister(A, r, 16);
+  DefineRegister(A, r, 17);
+  A.Run.Pass = 2;
+  TRec* s = Sym("s");
+  DefineString(A, s, "a");
+  A.Run.Pass = 3;
+  DefineString(A, s, "b");
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(A.Run.nRedef, 0);
+  EXPECT_EQ(i->IntValue, 2);
+  EXPECT_EQ(f->FltValue, 2.5);
+  EXPECT_EQ(r->IntValue, 17);
+  EXPECT_EQ(r->Mode, T_Register);
+  EXPECT_EQ(s->StrValue, "b");
+  EXPECT_EQ(s->LastPass, 2);
+  NextStatement();
+  DefineRegister(A, i, 3);
+  EXPECT_EQ(Errors(), std::vector<int>{errSyntax});
+}
+
+TEST_F(Symbols, NamesAreCaseSensitiveAndKeptInOrderOfCreation) {
+  A.Lex.ILine = 12;
+  TRec* upper = Sym("Foo");
+  TRec* lower = Sym("foo");
+  EXPECT_NE(upper, lower);
+  EXPECT_EQ(Sym("Foo"), upper);
+  EXPECT_EQ(A.Syms.CurrentSymbol, upper);
+  EXPECT_EQ(upper->Line, 12);
+  EXPECT_EQ(upper->Len, 3);
+  EXPECT_EQ(upper->Mode, T_Undef);
+  DefineIntByName(A, "true", 1);
+  EXPECT_TRUE(FindSymbol(A, "true", false)->bInternal);
+  std::vector<std::string> order;
+  for (const TRec* r = A.Syms.AllSymbolsHead; r; r = r->AllSymbolsNext) order.push_back(r->Name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Foo", "foo", "true"}));
+  EXPECT_EQ(A.Syms.AllSymbolsTail->Name, "true");
+}
+
+TEST_F(Symbols, ManySymbolsKeepTheirAddresses) {
+  std::vector<TRec*> made;
+  for (int i = 0; i < 5000; ++i) made.push_back(Sym("s" + std::to_string(i)));
+  for (int i = 0; i < 5000; ++i) {
+    EXPECT_EQ(FindSymbol(A, "s" + std::to_string(i), false), made[static_cast<size_t>(i)]);
+    if (made[static_cast<size_t>(i)]->Name != "s" + std::to_string(i)) break;
+  }
+  FreeSymbols(A);
+  EXPECT_EQ(FindSymbol(A, "s1", false), nullptr);
+  EXPECT_EQ(A.Syms.AllSymbolsHead, nullptr);
+  EXPECT_EQ(A.Syms.CurrentSymbol, nullptr);
+}
+
+TEST_F(Symbols, FindSymbolCountsReferencesOnlyWhenAsked) {
+  TRec* s = Sym("s");
+  FindSymbol(A, "s", false);
+  EXPECT_EQ(s->ReferenceCount, 0);
+  FindSymbol(A, "s", true);
+  FindSymbol(A, "s", true);
+  EXPECT_EQ(s->ReferenceCount, 2);
+  EXPECT_EQ(FindSymbol(A, "t", true), nullptr);
+}
+
+TEST_F(Symbols, NewNamesJoinTheHighlightTrieWhileHighlightingIsOn) {
+  TStringHashTrie trie;
+  trie.FCaseSensitive = true;
+  A.IdentHashTrieAVR = &trie;
+  Sym("Shown");
+  A.Run.bHighlightLabels = false;
+  Sym("hidden");
+  A.Run.bHighlightLabels = true;
+  Sym("hidden");  // exists already: not added on a later lookup
+  uint32_t data = 0;
+  EXPECT_TRUE(trie.Find("Shown", data));
+  EXPECT_EQ(data, 0x80000000u);
+  EXPECT_FALSE(trie.Find("shown", data));
+  EXPECT_FALSE(trie.Find("hidden", data));
+  A.IdentHashTrieAVR = nullptr;
+}
+
+TEST_F(Symbols, DefineOperationsIgnoreNoSymbol) {
+  DefineLabel(A, nullptr, 1);
+  DefineVar(A, nullptr, 1);
+  DefineString(A, nullptr, "x");
+  DefineInt(A, nullptr, 1);
+  DefineFloat(A, nullptr, 1.0L);
+  DefineRegister(A, nullptr, 1);
+  AssignSymbol(A, nullptr, Int(1), false);
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
