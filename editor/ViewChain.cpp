@@ -201,14 +201,9 @@ void TCVTEditor::InsertChar(char C) {
   PutText(std::string(1, C), text, FView.Column, InsertMode());
   FView.Column += 1;
   SetLineText(FCurr, text);
-  const TLine& line = FLines[static_cast<std::size_t>(FCurr)];
-  const bool sameState = line.ComLo == line.ComLi && line.Nesto == line.Nesti;
-  if (FCurr < FnLines && !sameState) {
-    UpdateView();
-  } else {
-    CheckCursor();
-  }
-  Invalidate();
+  // Measured against the next line's start state, so that closing a comment the line opened
+  // also reaches the lines below.
+  FinishLineEdit(FCurr);
 }
 
 void TCVTEditor::MoveToXY(int32_t X, int32_t Line) {

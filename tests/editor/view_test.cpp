@@ -84,6 +84,35 @@ TEST_F(Folding, ChangingALinesDepthCarriesToTheLinesBelow) {
   EXPECT_EQ(VisibleLines(e), (std::vector<int32_t>{1}));
 }
 
+TEST_F(Folding, TypingThatEndsALinesFoldReachesTheLinesBelow) {
+  LoadLines(e, {"{{", "a", "}}", "b"});
+  e.UpdateView();
+  ASSERT_EQ(VisibleLines(e), (std::vector<int32_t>{1, 3, 4}));
+  e.MoveToXY(2, 1);
+  e.InsertChar('x');  // "{x{" opens nothing: the line starts and ends at depth 0 again
+  EXPECT_EQ(e.GetLineText(1), "{x{");
+  EXPECT_EQ(e.FLines[2].Nesti, 0);
+  EXPECT_EQ(VisibleLines(e), (std::vector<int32_t>{1, 2, 3, 4}));
+  ExpectConsistentChain(e);
+}
+
+TEST(View, TypingThatClosesALinesCommentReachesTheLinesBelow) {
+  TCVTEditor e;
+  AvrHost host;
+  host.Attach(e);
+  LoadLines(e, {"/* x", "y", "z"});
+  editor::TRecordingCanvas canvas;
+  Paint(e, canvas);
+  ASSERT_EQ(e.FLines[2].ComLi, 1);
+  e.MoveToXY(5, 1);
+  e.InsertChar('*');
+  e.InsertChar('/');
+  EXPECT_EQ(e.GetLineText(1), "/* x*/");
+  EXPECT_EQ(e.FLines[1].ComLo, 0);
+  EXPECT_EQ(e.FLines[2].ComLi, 0);
+  EXPECT_EQ(e.FLines[3].ComLi, 0);
+}
+
 TEST_F(Folding, GetVLineWalksTheChain) {
   EXPECT_EQ(e.GetVLine(1), e.FDataV);
   EXPECT_EQ(e.GetVLine(3), 8);
