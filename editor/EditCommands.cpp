@@ -9,6 +9,8 @@ namespace editor {
 void TCVTEditor::EnsureCursorLine() {
   if (FnLines == 0) CreateNewLineBefore(1);
   if (!IsValidLine(FCurr)) SetCurrLine(std::clamp(FView.Row, 1, FnLines));
+  // The host and stored documents set the column directly; the commands index the text by it.
+  if (FView.Column < 1) FView.Column = 1;
 }
 
 bool TCVTEditor::IsIdentAt(const std::string& Text, int32_t Col) const {

@@ -147,6 +147,11 @@ bool TCVTEditor::DeleteBlock() {
       ++cur;
     } else if (p.b < 2) {
       DelLine(cur);
+    } else if (FSelectMode == TSelectType::stColumn) {
+      // Columns to the end of every line: each line keeps what lies left of them. Carrying
+      // that head to the next line would drop the heads of all lines but the last.
+      SetLineText(cur, text.substr(0, b));
+      ++cur;
     } else {
       head = text.substr(0, b);
       DelLine(cur);

@@ -221,6 +221,21 @@ TEST_F(Keys, PasteWithTabsAndCrLfVariants) {
   EXPECT_EQ(Texts(e), (Lines{"a   b", "c", "d", "end"}));
 }
 
+TEST_F(Keys, ACursorColumnBelowOneSetByTheHostCountsAsColumnOne) {
+  Load({"abc"});
+  e.FView.Column = 0;
+  clip.SetText("X");
+  kb.Press('V', Ctrl());
+  EXPECT_EQ(Texts(e), (Lines{"Xabc"}));
+  EXPECT_EQ(e.FView.Column, 2);
+
+  Load({"  abc"});
+  e.FView.Column = -3;
+  kb.Press(vk::TAB);  // over the two blanks from column 1, then to the stop at 9
+  EXPECT_EQ(Texts(e), (Lines{"        abc"}));
+  EXPECT_EQ(e.FView.Column, 9);
+}
+
 TEST_F(Keys, DeletePastTheEndJoinsTheNextLine) {
   Load({"abc", "x"});
   e.MoveToXY(10, 1);
@@ -393,6 +408,7 @@ TEST(Selection, DeleteBlockCases) {
       {TSelectType::stStandard, 1, 1, 65535, 3, {""}},
       {TSelectType::stColumn, 2, 1, 3, 3, {"acd", "eg", "hj"}},
       {TSelectType::stColumn, 5, 1, 9, 3, {"abcd", "efg", "hij"}},
+      {TSelectType::stColumn, 3, 1, 65535, 3, {"ab", "ef", "hi"}},  // every line keeps its head
       {TSelectType::stLine, 1, 3, 1, 2, {"abcd"}},
       {TSelectType::stLine, 1, 1, 1, 3, {""}},
   };
