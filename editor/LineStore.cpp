@@ -41,6 +41,7 @@ int32_t TCVTEditor::CreateNewLineBefore(int32_t N) {
   if (created) {
     InitLine(created);
     ++FnLines;
+    NoteLineCountChange();
   }
   UndoSaveInserted(created);
   return created;
@@ -61,9 +62,17 @@ int32_t TCVTEditor::CreateNewLineAfter(int32_t N) {
     created = N + 1;
     InitLine(created);
     ++FnLines;
+    NoteLineCountChange();
   }
   UndoSaveInserted(created);
   return created;
+}
+
+// A line added to the document is a change like a deleted one, also when no text is stored in
+// it afterwards (Enter in overwrite mode), so the host sees it and offers to save.
+void TCVTEditor::NoteLineCountChange() {
+  FDocChanged = true;
+  EditChangedF = true;
 }
 
 void TCVTEditor::FreeLine(int32_t N) {

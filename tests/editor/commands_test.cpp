@@ -279,8 +279,11 @@ TEST_F(Keys, LineCommandsOfTheBuiltInMap) {
   EXPECT_EQ(e.FView.Column, 1);
 
   kb.Press(vk::INS);  // overwrite mode
+  e.EditChangedF = e.FDocChanged = false;
   kb.Press(vk::RET);
   EXPECT_EQ(Texts(e), (Lines{"cd", "", "abcd"}));
+  EXPECT_TRUE(e.EditChangedF);  // the empty line is a change, though no text was stored
+  EXPECT_TRUE(e.FDocChanged);
   EXPECT_EQ(e.FView.Row, 2);
   kb.Press(vk::DOWN);
   kb.Press(vk::RET);  // the last line: no line is added

@@ -27,6 +27,7 @@ TEST(Construction, GivesOneEmptyLineAndTheDocumentedDefaults) {
   EXPECT_EQ(e.FView.Row, 1);
   EXPECT_EQ(e.FView.Column, 1);
   EXPECT_TRUE(e.EditChangedF);
+  EXPECT_FALSE(e.FDocChanged);  // the first line is no change to save
   EXPECT_EQ(e.UndopAll(), nullptr);
   EXPECT_EQ(e.UndopTop, -1);
   EXPECT_TRUE(e.UndoEnabled);
