@@ -3,12 +3,19 @@
 // fuzzers can run many assemblies in one process. Units are free functions over the context.
 #include <cstdint>
 
+#include "assembler/BlockStacks.h"
+#include "assembler/BranchEncoding.h"
+#include "assembler/DataDirectives.h"
+#include "assembler/Emission.h"
 #include "assembler/Evaluator.h"
+#include "assembler/KelAsm.h"
 #include "assembler/MT19937.h"
 #include "assembler/MemoryImages.h"
 #include "assembler/Parser.h"
+#include "assembler/PartModels.h"
 #include "assembler/Reporting.h"
 #include "assembler/Segments.h"
+#include "assembler/Structures.h"
 #include "assembler/SymbolTable.h"
 #include "assembler/Tokens.h"
 #include "platform/Pump.h"
@@ -26,6 +33,7 @@ struct AsmOptions {
   bool bWarnLongDynamic = false;
   bool bDontPlantUnrefProcs = false;
   bool bLooseByteAndWordValues = false;
+  bool bDontEncryptData = false;  // DBX bytes go out without the key
 };
 
 // Run-wide counters and flags.
@@ -58,6 +66,13 @@ struct AsmContext {
   SymbolTableState Syms;
   EvaluatorState Eval;
   TMTState MT;
+  PassDriverState Driver;
+  WatchAreaState Watch;
+  StructState Struct;
+  BlockStackState Blocks;
+  DataDirectiveState Data;
+  PartModelState Parts;
+  BranchState Branch;
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned
   // The editor's highlight trie, which new label names join; not owned, may be none.

@@ -8,6 +8,7 @@
 
 #include "assembler/AsmContext.h"
 #include "platform/Cp1252.h"
+#include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/HeadlessSources.h"
 #include "shell/ReportingServices.h"
@@ -52,12 +53,13 @@ constexpr FlagOption kFlagOptions[] = {
     {"--warn-long-dynamic", &assembler::AsmOptions::bWarnLongDynamic},
     {"--dont-plant-unref-procs", &assembler::AsmOptions::bDontPlantUnrefProcs},
     {"--loose-byte-and-word-values", &assembler::AsmOptions::bLooseByteAndWordValues},
+    {"--dont-encrypt-data", &assembler::AsmOptions::bDontEncryptData},
 };
 
 void Usage(const char* reason) {
   std::fprintf(stderr, "vesk-asm: %s (usage: vesk-asm [--detail] [--silent-octal] [--executing-checks] "
                        "[--org-change] [--io-warnings] [--warn-long-dynamic] [--dont-plant-unref-procs] "
-                       "[--loose-byte-and-word-values] SOURCE)\n", reason);
+                       "[--loose-byte-and-word-values] [--dont-encrypt-data] SOURCE)\n", reason);
 }
 
 bool ApplyOption(const char* arg, Options& opts) {
@@ -96,47 +98,6 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
   return true;
 }
 
-// One pass over the main source: every item is read, so the lexer's errors and warnings are
-// found; the report decides what is written in which pass.
-void LexPass(assembler::AsmContext& A, shell::HeadlessSources& sources) {
-  using namespace assembler;
-  const std::string pass = "Pass = " + std::to_string(A.Run.Pass);
-  ShowStatus(A, pass);
-  ReportDetail(A, pass);
-  ResetLexerStacks(A);
-  A.Lex.SourceFiles[0].SourceLines = sources.Lines(0);
-  A.Lex.SourceFiles[0].ShortName = sources.ShortName(0);
-  LexReset(A);
-  A.Run.nErrors = A.Run.nUndef = A.Run.nRedef = 0;
-  A.Lex.LastErrorLine = -1;
-  A.Lex.cItem = 0;
-  A.Lex.BracketDepth = 0;
-  A.Run.bAbort = A.Run.bEndPass = false;
-  while (A.Lex.CurItem != I_Null && !A.Run.bEndPass && !A.Run.bAbort) {
-    A.Lex.StatementLine = A.Lex.ILine;
-    AcceptToken(A);
-  }
-  ResetLexer(A);
-}
-
-// The assembly road: a checking pass, then the closing pass that writes the reports.
-bool Assemble(assembler::AsmContext& A, shell::HeadlessSources& sources) {
-  A.Run.bFinalPass = false;
-  A.Run.Pass = 1;
-  LexPass(A, sources);
-  A.Run.bFinalPass = true;
-  if (A.Run.bAbort) {
-    assembler::ReportLine(A, "ABORTED!");
-  } else {
-    ++A.Run.Pass;
-    LexPass(A, sources);
-    assembler::ReportLine(A, "nErrors = " + std::to_string(A.Run.nErrors) + " nRedef = " +
-                                 std::to_string(A.Run.nRedef) + " nUndef = " + std::to_string(A.Run.nUndef));
-  }
-  assembler::ResetLexerFull(A);
-  return !A.Run.bAbort && A.Run.nErrors == 0 && A.Run.nUndef == 0 && A.Run.nRedef == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,13 +115,14 @@ int main(int argc, char** argv) {
   sources.SetMainSource(opts.source, std::move(lines));
   assembler::AsmContext A;
   A.Options = opts.flags;
+  A.Driver.MainSourceDir = platform::DirName(sources.At(0).FileName);
   StdoutReport report;
   NoStatus status;
   shell::ReportingServices services(A, report, status, sources);
   services.cbDetailedReports = opts.detail;
   A.Report = &services;
 
-  const bool ok = Assemble(A, sources);
+  const bool ok = assembler::Assemble(A);
   std::fflush(stdout);
   return ok ? kExitSuccess : kExitFailed;
 }

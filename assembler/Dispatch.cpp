@@ -1,0 +1,245 @@
+#include "assembler/Dispatch.h"
+
+#include <cstdint>
+#include <string>
+
+#include "assembler/AsmContext.h"
+#include "assembler/BinaryInclude.h"
+#include "assembler/BlockComments.h"
+#include "assembler/DataDirectives.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/DriverStatements.h"
+#include "assembler/Emission.h"
+#include "assembler/OrgStatement.h"
+#include "assembler/PrintDirectives.h"
+#include "assembler/StatementHelpers.h"
+#include "assembler/StatementStubs.h"
+#include "assembler/Structures.h"
+
+namespace assembler {
+namespace {
+
+struct FixedWord {
+  TToken token;
+  uint16_t word;
+};
+
+// One-word instructions without operands that execution runs on from.
+constexpr FixedWord kFixedWords[] = {
+    {tCLC, 0x9488}, {tCLH, 0x94D8}, {tCLI, 0x94F8}, {tCLN, 0x94A8}, {tCLS, 0x94C8},
+    {tCLT, 0x94E8}, {tCLV, 0x94B8}, {tCLZ, 0x9498}, {tSEC, 0x9408}, {tSEH, 0x9458},
+    {tSEI, 0x9478}, {tSEN, 0x9428}, {tSES, 0x9448}, {tSET, 0x9468}, {tSEV, 0x9438},
+    {tSEZ, 0x9418}, {tSLEEP, 0x9588}, {tWDR, 0x95A8}, {tNOP, 0x0000},
+};
+
+struct FeatureWord {
+  TToken token;
+  uint16_t word;
+  bool flowsOn;
+  uint32_t feature;
+};
+
+constexpr FeatureWord kFeatureWords[] = {
+    {tIJMP, 0x9409, false, CPU_HAS_IJMP},      {tICALL, 0x9509, true, CPU_HAS_IJMP},
+    {tEIJMP, 0x9419, false, CPU_HAS_22BIT_PC}, {tEICALL, 0x9519, true, CPU_HAS_22BIT_PC},
+    {tBREAK, 0x9598, true, CPU_HAS_BREAK},     {tSPM, 0x95E8, true, CPU_HAS_SPM},
+};
+
+bool FixedInstruction(AsmContext& A, TToken token) {
+  for (const FixedWord& f : kFixedWords) {
+    if (f.token != token) continue;
+    EmitWord(A, f.word);
+    return true;
+  }
+  for (const FeatureWord& f : kFeatureWords) {
+    if (f.token != token) continue;
+    EmitFeatureWord(A, f.word, f.flowsOn, f.feature);
+    return true;
+  }
+  if (token == tRET || token == tRETI) {
+    EmitWordNoFlow(A, token == tRET ? 0x9508 : 0x9518);
+    return true;
+  }
+  return false;
+}
+
+// The data, print and parameter directives.
+bool DataStatement(AsmContext& A, TToken token) {
+  switch (token) {
+    case tDB: case tDEFB: DataList(A, 1, false); return true;
+    case tDW: case tDEFW: DataList(A, 2, false); return true;
+    case tDL: case tDEFL: DataList(A, 4, false); return true;
+    case tPB: DataList(A, 1, true); return true;
+    case tPW: DataList(A, 2, true); return true;
+    case tPL: DataList(A, 4, true); return true;
+    case tDS: case tDEFS: SpaceDirective(A, false); return true;
+    case tDBX: DbxStatement(A); return true;
+    case tDBXO: DbxoStatement(A); return true;
+    case tDF: DfStatement(A); return true;
+    case tDG: DgStatement(A); return true;
+    case tINCLUDE_BIN: case tIMPORT_BIN: IncludeBinStatement(A); return true;
+    case tVESKPRINT: PrintStatement(A, PrintRadix::Decimal); return true;
+    case tVESKPRINTHEX: PrintStatement(A, PrintRadix::Hex); return true;
+    case tVESKPRINTROMAN: PrintStatement(A, PrintRadix::Roman); return true;
+    case tVESKERROR: UserErrorStatement(A, PrintRadix::Decimal); return true;
+    case tVESKERRORHEX: UserErrorStatement(A, PrintRadix::Hex); return true;
+    case tDISP: DispStatement(A); return true;
+    case tSETINSTSET: SetInstSetStatement(A); return true;
+    case tSETIOOFFSET: SetIoOffsetStatement(A); return true;
+    case tDS_IN: PortDeclaration(A, PortDirection::Input); return true;
+    case tDS_OUT: PortDeclaration(A, PortDirection::Output); return true;
+    case tSETCPU: SetCpuStatement(A); return true;
+    default: return false;
+  }
+}
+
+// Directives of block structure, placement and sources, and the pass driver's own statements.
+bool DirectiveStatement(AsmContext& A, TToken token) {
+  switch (token) {
+    case tSPACE: SpaceStatement(A); return true;
+    case tWATCHAREA: WatchAreaStatement(A); return true;
+    case tOUTPUT_BIN: case tOUTPUT_SREC: case tOUTPUT_INTEL: case tOUTPUT_UNIT: case tOUTPUT_DB:
+      OutputStatement(A, token);
+      return true;
+    case tEXPORT_SYM: ExportSymStatement(A); return true;
+    case tIF: case tELSE: case tELSEIF: case tELIF: case tENDIF: case tSWITCH: case tCASE:
+    case tDEFAULT: case tENDCASE: case tENDSWITCH:
+      ConditionalStatement(A, token);
+      return true;
+    case tREPEAT: case tUNTIL: case tWHILE: case tWEND: case tLOOP: case tLEND: case tFOR:
+    case tNEXT: case tFEND:
+      LoopStatement(A, token);
+      return true;
+    case tSTRUCT: StructStatement(A); return true;
+    case tSEND: SendStatement(A); return true;
+    case tALIGN: AlignStatement(A); return true;
+    case tNOFLOW: NoflowStatement(A); return true;
+    case tEND: EndStatement(A); return true;
+    case tINCLUDE: IncludeStatement(A); return true;
+    case tMEND: MendStatement(A); return true;
+    case tRETP: RetpStatement(A); return true;
+    case tSEGMENT: SegmentStatement(A); return true;
+    case tOPTIONSIZE: OptionSizeStatement(A); return true;
+    case tRAND: RandStatement(A); return true;
+    case tVARIABLE_DEF: VariableDefStatement(A); return true;
+    case tHIGHLIGHT: HighlightStatement(A); return true;
+    default: return false;
+  }
+}
+
+// Instructions whose operands the encoders read.
+bool EncodedInstruction(AsmContext& A, TToken token) {
+  switch (token) {
+    case tRJMP: case tRJP: case tRCALL: case tJMP: case tCALL: case tJP: case tBRA: case tBSR:
+    case tBCS: case tBEQ: case tBMI: case tBVS: case tBLT: case tBHS: case tBTS: case tBIE:
+    case tBCC: case tBNE: case tBPL: case tBVC: case tBGE: case tBHC: case tBTC: case tBID:
+    case tBBC: case tBBS:
+      JumpStatement(A, token);
+      return true;
+    case tLD: case tLDW: case tLDI: case tMOVW:
+      MoveStatement(A, token);
+      return true;
+    case tADIW: case tSBIW: case tBCLR: case tBSET: case tCOM: case tNEG: case tSWAP: case tASR:
+    case tLSR: case tROR: case tSER: case tLSL: case tROL: case tCLR: case tINC: case tDEC:
+    case tPUSH: case tPOP: case tCPC: case tEOR: case tXOR: case tADC: case tADD: case tCPSE:
+    case tAND: case tOR: case tMOV: case tCP: case tSBC: case tSUB: case tSBIC: case tSBIS:
+    case tSIPC: case tSIPS: case tSOPC: case tSOPS: case tSBRC: case tSBRS: case tCBI: case tSBI:
+    case tBLD: case tBST: case tCBR: case tSBR: case tTST: case tFMUL: case tFMULS: case tFMULSU:
+    case tMUL: case tMULS: case tMULSU: case tLPM: case tELPM: case tIN: case tOUT:
+      InstructionStatement(A, token);
+      return true;
+    default: return false;
+  }
+}
+
+// The keywords that take care of the pending label themselves.
+bool LabelStatement(AsmContext& A, TToken token) {
+  switch (token) {
+    case tORG:
+      OrgStatement(A);
+      DefinePendingLabel(A);
+      return true;
+    case tEQU: EquStatement(A); return true;
+    case t_REG: RegStatement(A); return true;
+    case tMACRO: MacroDefinition(A); return true;
+    case tPROC: ProcStatement(A); return true;
+    case tPEND: EndpStatement(A); return true;
+    case tDV: SpaceDirective(A, true); return true;
+    case tOPTIONBOOL: OptionBoolStatement(A); return true;
+    case tOPTIONINT: OptionIntStatement(A); return true;
+    case tOPTIONFLOAT: OptionFloatStatement(A); return true;
+    case tOPTIONLIST: OptionListStatement(A); return true;
+    default: return false;
+  }
+}
+
+void KeywordStatement(AsmContext& A) {
+  const TToken token = A.Lex.ITokVal;
+  if (LabelStatement(A, token)) return;
+  DefinePendingLabel(A);
+  if (FixedInstruction(A, token) || DataStatement(A, token) || DirectiveStatement(A, token) ||
+      EncodedInstruction(A, token))
+    return;
+  ReportError(A, errSyntax);
+}
+
+void IdentifierStatement(AsmContext& A) {
+  LexerState& L = A.Lex;
+  const std::string name = L.ITxt;
+  PeekToken(A);
+  if (CurrentIsChar(A, "(")) {
+    DefinePendingLabel(A);
+    MacroCall(A, name);
+  } else if (A.Driver.PendingLabel) {
+    ReportError(A, errSyntax);
+  } else {
+    A.Driver.PendingLabel = FindOrCreateSymbol(A, L.ProcPrefix + name);
+  }
+}
+
+// "::" name: a global label, without the procedure prefix.
+void GlobalLabel(AsmContext& A) {
+  PeekToken(A);
+  if (A.Lex.CurItem != I_Ident || A.Driver.PendingLabel) {
+    ReportError(A, errSyntax);
+    return;
+  }
+  A.Driver.PendingLabel = FindOrCreateSymbol(A, A.Lex.ITxt);
+  AcceptToken(A);
+}
+
+void CharStatement(AsmContext& A) {
+  const std::string& c = A.Lex.ITxt;
+  if (c == ":") {
+    DefinePendingLabel(A);
+  } else if (c == "=" || c == ":=") {
+    AssignStatement(A);
+  } else if (c == "(*" || c == "/*") {
+    BlockComment(A);
+  } else if (c == "{" || c == "}") {
+    // grouping marks without meaning
+  } else if (c == "[") {
+    BracketStatement(A);
+  } else if (c == "::") {
+    GlobalLabel(A);
+  } else {
+    ReportError(A, errSyntax);
+  }
+}
+
+}  // namespace
+
+void DispatchStatement(AsmContext& A) {
+  switch (A.Lex.CurItem) {
+    case I_EOL:
+      if (A.Driver.PendingLabel) ReportError(A, errSyntax);
+      A.Driver.PendingLabel = nullptr;
+      return;
+    case I_Ident: IdentifierStatement(A); return;
+    case I_Char: CharStatement(A); return;
+    case I_TokenN: KeywordStatement(A); return;
+    default: ReportError(A, errSyntax); return;
+  }
+}
+
+}  // namespace assembler

@@ -1,0 +1,253 @@
+#include "assembler/KelAsm.h"
+
+#include <random>
+#include <string>
+
+#include "assembler/AsmContext.h"
+#include "assembler/BlockStacks.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/Dispatch.h"
+#include "assembler/StatementStubs.h"
+#include "assembler/Wrap32.h"
+
+namespace assembler {
+namespace {
+
+constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string TwoDigits(int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); }
+
+std::tm SystemLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return t;
+}
+
+uint32_t SystemSeed() {
+  std::random_device device;
+  return device();
+}
+
+void WirePartModelHooks(AsmContext& A) {
+  A.Parts.OnDefineInteger = [&A](std::string_view name, int32_t value) {
+    DefineIntByName(A, std::string(name), value);
+  };
+  A.Parts.OnDefineString = [&A](std::string_view name, std::string_view value) {
+    DefineStringByName(A, std::string(name), std::string(value));
+  };
+}
+
+void ShowCounts(AsmContext& A, const std::string& errors, const std::string& undefined,
+                const std::string& redefined) {
+  if (A.Report) A.Report->ShowErrorCounts(errors, undefined, redefined);
+}
+
+void ClearEditorErrors(AsmContext& A) {
+  if (A.Report) A.Report->ClearEditorErrors();
+}
+
+void StartPassReports(AsmContext& A) {
+  const std::string pass = "Pass = " + std::to_string(A.Run.Pass);
+  ShowStatus(A, pass);
+  ReportDetail(A, pass);
+  A.Pump();
+}
+
+void StartPassSources(AsmContext& A) {
+  LexerState& L = A.Lex;
+  ClearMemoryImages(A.Images);
+  ResetLexerStacks(A);
+  L.SourceFiles[0].SourceLines = A.Report ? A.Report->SourceTabLines(0) : nullptr;
+  L.SourceFiles[0].ShortName = A.Report ? A.Report->SourceTabName(0) : std::string();
+  LexReset(A);
+  L.IncludeStack[0].RefListIndex = 0;
+  SaveLexPos(A, L.IncludeStack[0].ReturnLexPos);
+}
+
+void StartPassState(AsmContext& A) {
+  PassDriverState& D = A.Driver;
+  D.PendingLabel = nullptr;
+  StartBranchPass(A.Branch);
+  A.Run.bHighlightLabels = true;
+  A.Run.nErrors = A.Run.nUndef = A.Run.nRedef = 0;
+  A.Lex.LastErrorLine = -1;
+  ResetDefaultSegment(A.Seg);
+  A.Lex.cItem = 0;
+  D.StatementCount = 0;
+  A.Lex.ProcPrefix.clear();
+  ClearOutputList(A);
+  ResetStructState(A.Struct);
+  ResetBlockStacks(A);
+  DefinePredefinedSymbols(A);
+  D.MessagePumpCount = 0;
+  A.Lex.BracketDepth = 0;
+  StartPartModelsPass(A.Parts);
+  A.Data.KeyStep = 0;
+  ResetWatchArea(A.Watch);
+  MTSeed(A.MT, D.AssemblySeed);
+}
+
+// The end of an included source goes back to just after its INCLUDE.
+bool ReturnFromInclude(AsmContext& A) {
+  LexerState& L = A.Lex;
+  if (L.IncludeDepth <= 0) return false;
+  TLexPos& back = L.IncludeStack[static_cast<size_t>(L.IncludeDepth)].ReturnLexPos;
+  RestoreLexPos(A, back, false);
+  ReleaseLexPos(back);
+  --L.IncludeDepth;
+  A.Run.bEndPass = false;
+  AcceptToken(A);
+  return true;
+}
+
+void OneStatement(AsmContext& A) {
+  PassDriverState& D = A.Driver;
+  D.StatementCount = WrapAdd(D.StatementCount, 1);
+  if (++D.MessagePumpCount >= kStatementsPerPump) {
+    D.MessagePumpCount = 0;
+    A.Pump();
+  }
+  TSegmentRec& seg = CurrentSegment(A.Seg);
+  seg.StatementPC = seg.ItemPC = seg.PC;
+  A.Lex.StatementLine = A.Lex.ILine;
+  DispatchStatement(A);
+  AcceptToken(A);
+}
+
+// The stall rule: with the same statement count and no branch changing form, a pass that
+// neither lowers the redefinitions nor the undefined names makes no progress.
+bool StallEnds(AsmContext& A, int32_t u0, int32_t r0) {
+  PassDriverState& D = A.Driver;
+  if (D.StatementCount != D.PrevStatementCount || A.Branch.bBranchFormChanged) {
+    D.StallCount = 0;
+    return false;
+  }
+  if (r0 > A.Run.nRedef) {
+    D.StallCount = 0;
+  } else if (u0 <= A.Run.nUndef) {
+    ++D.StallCount;
+    return D.StallCount >= kStallLimit || A.Run.nErrors > 0;
+  } else {
+    D.StallCount = 0;
+  }
+  return false;
+}
+
+bool Settled(const AsmRunState& run) { return run.nErrors == 0 && run.nUndef == 0 && run.nRedef == 0; }
+
+void RepeatPasses(AsmContext& A) {
+  PassDriverState& D = A.Driver;
+  D.StallCount = 0;
+  for (;;) {
+    ClearEditorErrors(A);
+    const int32_t u0 = A.Run.nUndef, r0 = A.Run.nRedef;
+    ++A.Run.Pass;
+    if (!A.Run.bAbort) AssemblePass(A);
+    if (Settled(A.Run) || A.Run.Pass > kPassLimit) return;
+    const bool stalled = StallEnds(A, u0, r0);
+    D.PrevStatementCount = D.StatementCount;
+    if (stalled) return;
+  }
+}
+
+void ClosingPass(AsmContext& A) {
+  AsmRunState& R = A.Run;
+  R.bFinalPass = true;
+  if (R.bAbort) {
+    ReportLine(A, "ABORTED!");
+    ShowCounts(A, "?", "?", "?");
+    return;
+  }
+  R.bOutputPass = Settled(R);
+  ++R.Pass;
+  AssemblePass(A);
+  ReportLine(A, "nErrors = " + std::to_string(R.nErrors) + " nRedef = " + std::to_string(R.nRedef) +
+                    " nUndef = " + std::to_string(R.nUndef));
+  ShowCounts(A, std::to_string(R.nErrors), std::to_string(R.nUndef), std::to_string(R.nRedef));
+  if (R.nErrors == 0 && R.nUndef > 0) ListUndefinedLabels(A);
+}
+
+}  // namespace
+
+std::string FormatTimeStr(const std::tm& t) {
+  const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+  const int wday = t.tm_wday >= 0 && t.tm_wday < 7 ? t.tm_wday : 0;
+  const int mon = t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0;
+  return TwoDigits(hour12) + ":" + TwoDigits(t.tm_min) + " " + (t.tm_hour < 12 ? "am" : "pm") + " " +
+         kDayNames[wday] + " " + std::to_string(t.tm_mday) + "/" + kMonthNames[mon] + "/" +
+         std::to_string(t.tm_year + 1900);
+}
+
+std::string SourceLocation(AsmContext& A, int32_t line) {
+  return A.Report ? A.Report->FormatSourceLocation(line) : std::string();
+}
+
+void DefinePredefinedSymbols(AsmContext& A) {
+  DefineIntByName(A, "true", 1);
+  DefineIntByName(A, "TRUE", 1);
+  DefineIntByName(A, "false", 0);
+  DefineIntByName(A, "FALSE", 0);
+  DefineIntByName(A, "VESKAVR", 1);
+  DefineIntByName(A, "VESKVER", 9);
+  DefineStringByName(A, "TIMESTR", A.Driver.TimeStr);
+  for (const CpuFlagName& flag : CpuFlagSymbols()) DefineIntByName(A, std::string(flag.Name), Wrap(flag.Value));
+}
+
+void ListUndefinedLabels(AsmContext& A) {
+  for (TRec* sym = A.Syms.AllSymbolsHead; sym; sym = sym->AllSymbolsNext)
+    if (sym->Mode == T_Undef) ReportLine(A, SourceLocation(A, sym->Line) + " : Label " + sym->Name + " is undefined");
+}
+
+void AssembleStatements(AsmContext& A) {
+  AsmRunState& R = A.Run;
+  do {
+    A.Lex.BracketDepth = 0;
+    R.bEndPass = false;
+    while (A.Lex.CurItem != I_Null && !R.bEndPass && !R.bAbort) OneStatement(A);
+    R.bEndPass = true;
+    ReturnFromInclude(A);
+  } while (!R.bEndPass && !R.bAbort);
+}
+
+void AssemblePass(AsmContext& A) {
+  StartPassReports(A);
+  StartPassSources(A);
+  StartPassState(A);
+  AssembleStatements(A);
+  ReportUnclosedBlocks(A);
+  ResetLexer(A);
+}
+
+bool Assemble(AsmContext& A) {
+  PassDriverState& D = A.Driver;
+  AsmRunState& R = A.Run;
+  WirePartModelHooks(A);
+  FreeSymbols(A);
+  MarkOptionsUnseen(A);
+  A.Seg.SegmentCount = 0;
+  R.bFinalPass = false;
+  // Cleared once per run: an abort seen by any pump of the run, the pass-start one included,
+  // ends it.
+  R.bAbort = false;
+  D.TimeStr = FormatTimeStr(D.LocalTime ? D.LocalTime() : SystemLocalTime());
+  D.AssemblySeed = D.NewSeed ? D.NewSeed() : SystemSeed();
+
+  R.Pass = 1;
+  R.bOutputPass = false;
+  D.PrevStatementCount = 0;
+  AssemblePass(A);
+  RepeatPasses(A);
+  ClosingPass(A);
+
+  A.Lex.ProcPrefix.clear();
+  ResetBlockStacks(A);
+  ResetLexerFull(A);
+  const bool success = !R.bAbort && Settled(R) && R.bOutputPass;
+  if (success) SweepUnseenOptions(A);
+  return success;
+}
+
+}  // namespace assembler

@@ -1,0 +1,139 @@
+#pragma once
+// Runs whole assemblies of a source held by the test, with reporting that behaves like the
+// shell's services (first error of a line counted, lines written in the closing pass only) and
+// writes locations as "TEST.ASM:line". The clock and the run seed are fixed.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assembler/AsmContext.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/KelAsm.h"
+
+namespace asmtest {
+
+class AssemblyHarness : public assembler::Reporting {
+ public:
+  AssemblyHarness() : ctx(std::make_unique<assembler::AsmContext>()), A(*ctx) {
+    A.Report = this;
+    A.Driver.LocalTime = [] {
+      std::tm t{};
+      t.tm_year = 2024 - 1900, t.tm_mon = 1, t.tm_mday = 29, t.tm_wday = 4, t.tm_hour = 0, t.tm_min = 7;
+      return t;
+    };
+    A.Driver.NewSeed = [] { return 12345u; };
+  }
+
+  bool Run(std::vector<std::string> lines) {
+    source = std::move(lines);
+    report.clear();
+    details.clear();
+    errorCodes.clear();
+    ok = assembler::Assemble(A);
+    return ok;
+  }
+
+  // One pass that places its bytes, as the closing pass of a clean run does, whatever it finds.
+  void OutputPass(std::vector<std::string> lines) {
+    source = std::move(lines);
+    report.clear();
+    errorCodes.clear();
+    A.Run.Pass = 2;
+    A.Run.bFinalPass = A.Run.bOutputPass = true;
+    A.Run.bAbort = false;
+    assembler::AssemblePass(A);
+  }
+
+  // The bytes of a unified address range as blank-separated upper-case hex.
+  std::string Bytes(uint32_t address, size_t count) const {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%02X", ByteAt(address + static_cast<uint32_t>(i)));
+      if (!out.empty()) out += ' ';
+      out += buf;
+    }
+    return out;
+  }
+
+  uint8_t ByteAt(uint32_t a) const {
+    const assembler::MemoryImages& m = A.Images;
+    if (a < 0x40000) return m.FlashImage[a];
+    if (a >= 0x100000 && a < 0x110000) return m.EEROMImage[a - 0x100000];
+    if (a >= 0x200000 && a < 0x200010) return m.FuseImage[a - 0x200000];
+    if (a >= 0x300000 && a < 0x300030) return m.ProgSettingsImage[a - 0x300000];
+    return 0xEE;  // no image there
+  }
+
+  const assembler::TRec* Symbol(const std::string& name) { return assembler::FindSymbol(A, name, false); }
+  int32_t Value(const std::string& name) {
+    const assembler::TRec* s = Symbol(name);
+    return s ? s->IntValue : -999999;
+  }
+
+  bool HasLine(const std::string& line) const {
+    for (const std::string& l : report)
+      if (l == line) return true;
+    return false;
+  }
+  int32_t Passes() const { return A.Run.Pass; }
+  std::string Summary() const { return report.empty() ? "" : report.back(); }
+
+  std::string AddSourceFile(const std::string&) override { return ""; }
+  int FindSourceTab(const std::string&) override { return -1; }
+  const std::vector<std::string>* SourceTabLines(int index) override { return index == 0 ? &source : nullptr; }
+  std::string SourceTabName(int index) override { return index == 0 ? "TEST.ASM" : ""; }
+  void ShowErrorCounts(const std::string& e, const std::string& u, const std::string& r) override {
+    counts = e + "/" + u + "/" + r;
+  }
+  void ShowStatus(const std::string&) override {}
+  void ReportLine(const std::string& text) override {
+    if (A.Run.bFinalPass) report.push_back(text);
+  }
+  void ReportDetail(const std::string& text) override { details.push_back(text); }
+  std::string FormatSourceLocation(int32_t line) override {
+    const int32_t i = A.Lex.SourceIndex;
+    return (i >= 0 && i < 256 ? A.Lex.SourceFiles[static_cast<size_t>(i)].ShortName : "") + ":" + std::to_string(line);
+  }
+  void ReportError(int32_t code) override { ReportErrorWithText(code, ""); }
+  void ReportErrorWithText(int32_t code, const std::string& text) override {
+    assembler::LexerState& L = A.Lex;
+    if (L.StatementLine == L.LastErrorLine) return;
+    L.LastErrorLine = L.StatementLine;
+    ++A.Run.nErrors;
+    if (A.Run.bFinalPass) errorCodes.push_back(code);
+    if (A.Run.Pass >= 2) ReportLine(FormatSourceLocation(L.StatementLine) + " : " + assembler::ErrorMessage(code) + text);
+    assembler::SkipStatement(A);
+  }
+  void ReportFatal(int32_t code) override {
+    A.Lex.LastErrorLine = A.Lex.StatementLine;
+    ++A.Run.nErrors;
+    A.Run.bFinalPass = true;
+    errorCodes.push_back(code);
+    ReportLine(FormatSourceLocation(A.Lex.StatementLine) + " : " + assembler::ErrorMessage(code));
+    A.Run.bAbort = A.Run.bEndPass = true;
+  }
+  void ReportWarning(int32_t line, const std::string& text) override { Listed(line, " : Warning! ", text); }
+  void MarkWarning(const std::string&) override {}
+  void ReportNote(int32_t line, const std::string& text) override { Listed(line, " : Note - ", text); }
+  void ClearEditorErrors() override { ++clears; }
+
+  std::unique_ptr<assembler::AsmContext> ctx;
+  assembler::AsmContext& A;
+  std::vector<std::string> source;
+  std::vector<std::string> report;   // what the report memo would show
+  std::vector<std::string> details;  // every ReportDetail, in every pass
+  std::vector<int> errorCodes;       // errors counted in the closing pass (and fatal ones)
+  std::string counts;
+  int clears = 0;
+  bool ok = false;
+
+ private:
+  void Listed(int32_t line, const char* kind, const std::string& text) {
+    if (!A.Run.bFinalPass) return;
+    report.push_back(line == 0 ? std::string(13, ' ') + text : FormatSourceLocation(line) + kind + text);
+  }
+};
+
+}  // namespace asmtest
