@@ -32,9 +32,10 @@ class VeskAsmProcess : public ::testing::Test {
     return path;
   }
 
-  Outcome Start(const std::string& args) {
+  Outcome Start(const std::string& args, const std::string& workDir = ".") {
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const std::string cmd = std::string(VESK_BINARY_DIR) + "/tools/vesk-asm " + args + " >" + out + " 2>" + err;
+    const std::string cmd = "cd " + workDir + " && " + std::string(VESK_BINARY_DIR) + "/tools/vesk-asm " + args +
+                            " >" + out + " 2>" + err;
     Outcome run;
     const int raw = std::system(cmd.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -89,6 +90,42 @@ TEST_F(VeskAsmProcess, OptionsReachTheAssembler) {
   const Outcome silent = Start("--silent-octal --detail " + octal);
   for (const std::string& line : silent.out) EXPECT_EQ(line.find("Warning!"), std::string::npos) << line;
   EXPECT_TRUE(Has(silent.out, "Pass = 1"));
+}
+
+
+TEST_F(VeskAsmProcess, DetailShowsEveryPassOfAForwardReference) {
+  const Outcome run = Start("--detail " + Source("fwd.asm", {"  dw later", "later: nop"}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, (std::vector<std::string>{"Pass = 1", "Pass = 2", "Pass = 3", "nErrors = 0 nRedef = 0 nUndef = 0"}));
+}
+
+TEST_F(VeskAsmProcess, FailedAssembliesExitWithOne) {
+  const Outcome undefined = Start(Source("u.asm", {"  dw nowhere"}));
+  EXPECT_EQ(undefined.status, 1);
+  EXPECT_TRUE(Has(undefined.out, "\"u.asm\"     :     1  : Label Not Found : \"nowhere\""));
+  EXPECT_TRUE(Has(undefined.out, "nErrors = 1 nRedef = 0 nUndef = 1"));
+
+  const Outcome user = Start(Source("e.asm", {"  veskerror \"stop at \", 3"}));
+  EXPECT_EQ(user.status, 1);
+  EXPECT_TRUE(Has(user.out, "\"e.asm\"     :     1  : stop at 3 "));
+}
+
+TEST_F(VeskAsmProcess, PrintLinesAndTheDontEncryptOption) {
+  const std::string src = Source("p.asm", {"  dbx $55, 1", "  veskprinthex \"first byte \", xor_flash(0, 1)"});
+  const Outcome keyed = Start(src);
+  EXPECT_EQ(keyed.status, 0);
+  EXPECT_EQ(keyed.out, (std::vector<std::string>{"first byte 00000054 ", "nErrors = 0 nRedef = 0 nUndef = 0"}));
+  const Outcome plain = Start("--dont-encrypt-data " + src);
+  EXPECT_TRUE(Has(plain.out, "first byte 00000001 "));
+}
+
+TEST_F(VeskAsmProcess, BinaryIncludesResolveAgainstTheMainSourceFolder) {
+  fs::create_directories(dir / "data");
+  platform::WriteFileAtomic((dir / "data" / "b.bin").string(), std::string("\x01\x02\x03", 3));
+  const std::string src = Source("inc.asm", {"  include_bin \"data/b.bin\"", "  veskprint sum_flash(0, 3)"});
+  const Outcome run = Start(src, "/");
+  EXPECT_EQ(run.status, 0) << (run.out.empty() ? "" : run.out[0]);
+  EXPECT_TRUE(Has(run.out, "6 "));
 }
 
 }  // namespace
