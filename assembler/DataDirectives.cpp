@@ -125,7 +125,9 @@ void SpaceDirective(AsmContext& A, bool asVariable) {
       return;
     }
     DefineVar(A, variable, CurrentSegment(A.Seg).PC);
-    variable->AddressSpace = CurrentSegment(A.Seg).AddressSpace;
+    // A failed definition has reported and leaves the symbol as it was.
+    if (variable->Mode != T_Var) variable = nullptr;
+    if (variable) variable->AddressSpace = CurrentSegment(A.Seg).AddressSpace;
   }
   const int32_t count = IntExpression(A);
   const bool hasFill = AcceptComma(A);

@@ -1,5 +1,6 @@
 #include "assembler/KelAsm.h"
 
+#include <exception>
 #include <random>
 #include <string>
 
@@ -27,8 +28,12 @@ std::tm SystemLocalTime() {
 }
 
 uint32_t SystemSeed() {
-  std::random_device device;
-  return device();
+  try {
+    std::random_device device;
+    return device();
+  } catch (const std::exception&) {
+    return static_cast<uint32_t>(std::time(nullptr));
+  }
 }
 
 void WirePartModelHooks(AsmContext& A) {

@@ -57,6 +57,15 @@ TEST(PassDriver, ASourceThatNeverSettlesEndsThroughTheStallRule) {
   EXPECT_EQ(h.Bytes(0, 2), "FF FF");
 }
 
+TEST(PassDriver, PassesStopAtTheLimitWhenTheLayoutKeepsChanging) {
+  AssemblyHarness h;
+  // A statement more in every pass keeps the stall rule from ending the run.
+  h.A.Pump.SetHook([&] { h.source.push_back("  nop"); });
+  EXPECT_FALSE(h.Run({"  ds (b & 1) + 1", "b:"}));
+  EXPECT_EQ(h.Passes(), assembler::kPassLimit + 2);
+  EXPECT_EQ(h.Summary(), "nErrors = 0 nRedef = 1 nUndef = 0");
+}
+
 TEST(PassDriver, LabelsAndRedefinitions) {
   const struct {
     Lines source;
