@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AssemblyHarness.h"
+#include "LexHarness.h"
 #include "assembler/StatementHelpers.h"
 
 namespace {
@@ -157,6 +158,61 @@ TEST(StatementHelpers, GroupingMarksAreIgnored) {
   AssemblyHarness h;
   ASSERT_TRUE(h.Run({"{", "  db 1", "}"}));
   EXPECT_EQ(h.Bytes(0, 1), "01");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatementHelpers, TestsPeekAndOnlyExpectationsAndAcceptancesTake) {
+  using Helper = bool (*)(assembler::AsmContext&);
+  const struct {
+    const char* name;
+    Helper helper;
+    const char* line;
+    bool result;
+    const char* next;  // what the next read sees afterwards
+    int errors;
+  } cases[] = {
+      {"IsComma", assembler::IsComma, ", k", true, "C:,", 0},
+      {"IsComma", assembler::IsComma, "k", false, "N:k", 0},
+      {"AcceptComma", assembler::AcceptComma, ", k", true, "N:k", 0},
+      {"AcceptComma", assembler::AcceptComma, "k", false, "N:k", 0},
+      {"ExpectComma", assembler::ExpectComma, ", k", true, "N:k", 0},
+      {"ExpectComma", assembler::ExpectComma, "k y", false, "EOL", 1},
+      {"IsColon", assembler::IsColon, ": k", true, "C::", 0},
+      {"IsRange", assembler::IsRange, ".. 2", true, "C:..", 0},
+      {"ExpectRange", assembler::ExpectRange, ".. 2", true, "I:2", 0},
+      {"ExpectRange", assembler::ExpectRange, ". 2", false, "EOL", 1},
+      {"IsHash", assembler::IsHash, "#5", true, "C:#", 0},
+      {"ExpectHash", assembler::ExpectHash, "#5", true, "I:5", 0},
+      {"ExpectHash", assembler::ExpectHash, "5", false, "EOL", 1},
+      {"IsPlus", assembler::IsPlus, "+", true, "C:+", 0},
+      {"IsMinus", assembler::IsMinus, "-", true, "C:-", 0},
+      {"IsZ", assembler::IsZ, "z", true, "T:z", 0},
+      {"IsZ", assembler::IsZ, "y", false, "T:y", 0},
+      {"IsStatementEnd", assembler::IsStatementEnd, ": nop", true, "C::", 0},
+      {"IsStatementEnd", assembler::IsStatementEnd, "; only a comment", true, "EOL", 0},
+      {"IsStatementEnd", assembler::IsStatementEnd, "nop", false, "T:nop", 0},
+      {"AcceptEquals", assembler::AcceptEquals, "= 1", true, "I:1", 0},
+      {"AcceptEquals", assembler::AcceptEquals, "== 1", false, "C:==", 0},
+      {"AcceptTo", assembler::AcceptTo, "to 9", true, "I:9", 0},
+      {"IsStep", assembler::IsStep, "step 2", true, "T:step", 0},
+  };
+  for (const auto& c : cases) {
+    asmtest::LexHarness h;
+    h.Load({c.line, "next"});
+    h.A.Lex.StatementLine = 1;
+    EXPECT_EQ(c.helper(h.A), c.result) << c.name << " " << c.line;
+    assembler::PeekToken(h.A);
+    EXPECT_EQ(asmtest::Describe(h.A.Lex), c.next) << c.name << " " << c.line;
+    EXPECT_EQ(h.report.ErrorCodes().size(), static_cast<size_t>(c.errors)) << c.name << " " << c.line;
+  }
+  asmtest::LexHarness h;
+  h.Load({"step 2"});
+  assembler::SkipStep(h.A);
+  assembler::PeekToken(h.A);
+  EXPECT_EQ(asmtest::Describe(h.A.Lex), "I:2");
 }
 
 }  // namespace
