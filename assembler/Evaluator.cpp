@@ -13,19 +13,6 @@
 namespace assembler {
 namespace {
 
-bool IsChar(const LexerState& L, std::string_view text) { return L.CurItem == I_Char && L.ITxt == text; }
-bool IsToken(const LexerState& L, TToken token) { return L.CurItem == I_TokenN && L.ITokVal == token; }
-
-void SetInt(TExpRes& res, int32_t value) {
-  res.Sort = erInteger;
-  res.Int = value;
-}
-
-void SetFloat(TExpRes& res, long double value) {
-  res.Sort = erFloat;
-  res.Float = value;
-}
-
 bool IsInt(const TExpRes& r) { return r.Sort == erInteger; }
 bool IsFloat(const TExpRes& r) { return r.Sort == erFloat; }
 bool IsString(const TExpRes& r) { return r.Sort == erString; }
@@ -173,9 +160,9 @@ Step Add(AsmContext& A, TExpRes& l, const TExpRes& r, bool plus) {
 enum class MulOp { Times, Divide, Modulo };
 
 bool MultiplicationOperator(const LexerState& L, MulOp& op) {
-  if (IsChar(L, "*")) op = MulOp::Times;
-  else if (IsChar(L, "/")) op = MulOp::Divide;
-  else if (IsChar(L, "%") || IsToken(L, tMOD)) op = MulOp::Modulo;
+  if (IsCharItem(L, "*")) op = MulOp::Times;
+  else if (IsCharItem(L, "/")) op = MulOp::Divide;
+  else if (IsCharItem(L, "%") || IsTokenItem(L, tMOD)) op = MulOp::Modulo;
   else return false;
   return true;
 }
@@ -258,9 +245,9 @@ bool ShiftCount(const TExpRes& r, uint32_t& count) {
 enum class BitOp { And, Or, Xor };
 
 bool BitwiseOperator(const LexerState& L, BitOp& op) {
-  if (IsChar(L, "&") || IsToken(L, tAND)) op = BitOp::And;
-  else if (IsChar(L, "|") || IsToken(L, tOR)) op = BitOp::Or;
-  else if (IsChar(L, "^") || IsToken(L, tXOR)) op = BitOp::Xor;
+  if (IsCharItem(L, "&") || IsTokenItem(L, tAND)) op = BitOp::And;
+  else if (IsCharItem(L, "|") || IsTokenItem(L, tOR)) op = BitOp::Or;
+  else if (IsCharItem(L, "^") || IsTokenItem(L, tXOR)) op = BitOp::Xor;
   else return false;
   return true;
 }
@@ -270,10 +257,10 @@ bool BitwiseOperator(const LexerState& L, BitOp& op) {
 enum class Prefix { None, Minus, Plus, Inv, Not };
 
 Prefix PrefixOperator(const LexerState& L) {
-  if (IsChar(L, "-")) return Prefix::Minus;
-  if (IsChar(L, "+")) return Prefix::Plus;
-  if (IsChar(L, "!") || IsToken(L, tNOT)) return Prefix::Not;
-  if (IsToken(L, tINV)) return Prefix::Inv;
+  if (IsCharItem(L, "-")) return Prefix::Minus;
+  if (IsCharItem(L, "+")) return Prefix::Plus;
+  if (IsCharItem(L, "!") || IsTokenItem(L, tNOT)) return Prefix::Not;
+  if (IsTokenItem(L, tINV)) return Prefix::Inv;
   return Prefix::None;
 }
 
@@ -322,17 +309,17 @@ void PostfixExpression(AsmContext& A, TExpRes& res) {
   for (;;) {
     if (!IsString(res)) return;
     PeekToken(A);
-    if (!IsChar(L, "[")) return;
+    if (!IsCharItem(L, "[")) return;
     AcceptToken(A);
     const int32_t first = IntExpression(A);
     int32_t last = first;
     PeekToken(A);
-    if (IsChar(L, "..")) {
+    if (IsCharItem(L, "..")) {
       AcceptToken(A);
       last = IntExpression(A);
       PeekToken(A);
     }
-    if (!IsChar(L, "]")) {
+    if (!IsCharItem(L, "]")) {
       ReportError(A, errSyntax);
       return;
     }
@@ -384,8 +371,8 @@ void ShiftExpression(AsmContext& A, TExpRes& res) {
   for (;;) {
     if (!IsInt(res)) return;
     PeekToken(A);
-    const bool left = IsChar(L, "<<") || IsToken(L, tSHL);
-    if (!left && !IsChar(L, ">>") && !IsToken(L, tSHR)) return;
+    const bool left = IsCharItem(L, "<<") || IsTokenItem(L, tSHL);
+    if (!left && !IsCharItem(L, ">>") && !IsTokenItem(L, tSHR)) return;
     AcceptToken(A);
     TExpRes r;
     BitwiseExpression(A, r);
@@ -417,8 +404,8 @@ void AddExpression(AsmContext& A, TExpRes& res) {
   MulExpression(A, res);
   for (;;) {
     PeekToken(A);
-    const bool plus = IsChar(A.Lex, "+");
-    if ((!plus && !IsChar(A.Lex, "-")) || res.Sort == erError) return;
+    const bool plus = IsCharItem(A.Lex, "+");
+    if ((!plus && !IsCharItem(A.Lex, "-")) || res.Sort == erError) return;
     AcceptToken(A);
     TExpRes r;
     MulExpression(A, r);

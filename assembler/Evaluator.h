@@ -19,6 +19,16 @@ struct TExpRes {
   long double Float = 0.0L;
 };
 
+inline void SetInt(TExpRes& res, int32_t value) {
+  res.Sort = erInteger;
+  res.Int = value;
+}
+
+inline void SetFloat(TExpRes& res, long double value) {
+  res.Sort = erFloat;
+  res.Float = value;
+}
+
 // Parentheses, prefix operators and keyword expressions nest no deeper than this; beyond it the
 // expression ends with the fatal error 212 instead of exhausting the stack.
 inline constexpr int32_t kMaxExpressionNesting = 255;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/Tokens.h"
@@ -141,6 +142,10 @@ void LexReset(AsmContext& A);
 // The rest of the statement after an error: items are read up to the end of the line, which is
 // left current. Open parentheses are forgotten first, so line ends are not stepped over.
 void SkipStatement(AsmContext& A);
+
+// The current item is the char item `text` / the keyword `token`.
+inline bool IsCharItem(const LexerState& L, std::string_view text) { return L.CurItem == I_Char && L.ITxt == text; }
+inline bool IsTokenItem(const LexerState& L, TToken token) { return L.CurItem == I_TokenN && L.ITokVal == token; }
 
 void SaveLexPos(AsmContext& A, TLexPos& pos);
 void RestoreLexPos(AsmContext& A, const TLexPos& pos, bool RestoreDepth);

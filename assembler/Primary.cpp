@@ -16,18 +16,6 @@
 namespace assembler {
 namespace {
 
-bool IsChar(const LexerState& L, std::string_view text) { return L.CurItem == I_Char && L.ITxt == text; }
-
-void SetInt(TExpRes& res, int32_t value) {
-  res.Sort = erInteger;
-  res.Int = value;
-}
-
-void SetFloat(TExpRes& res, long double value) {
-  res.Sort = erFloat;
-  res.Float = value;
-}
-
 void SetString(TExpRes& res, std::string text) {
   res.Sort = erString;
   res.Str = std::move(text);
@@ -36,7 +24,7 @@ void SetString(TExpRes& res, std::string text) {
 // Takes the expected punctuation, or reports 201.
 bool Require(AsmContext& A, std::string_view text) {
   PeekToken(A);
-  if (IsChar(A.Lex, text)) {
+  if (IsCharItem(A.Lex, text)) {
     AcceptToken(A);
     return true;
   }
@@ -74,7 +62,7 @@ void NamedOperand(AsmContext& A, TExpRes& res) {
   AcceptToken(A);
   PeekToken(A);
   bool dotted = false;
-  if (IsChar(L, ".")) {
+  if (IsCharItem(L, ".")) {
     AcceptToken(A);
     PeekToken(A);
     if (L.CurItem != I_Ident) {
@@ -138,7 +126,7 @@ void SymbolTest(AsmContext& A, TToken token, TExpRes& res) {
 bool ReadNumericArgument(AsmContext& A, long double& arg) {
   AcceptToken(A);
   PeekToken(A);
-  if (!IsChar(A.Lex, "(")) return false;
+  if (!IsCharItem(A.Lex, "(")) return false;
   AcceptToken(A);
   TExpRes value;
   Expression(A, value);
@@ -202,7 +190,7 @@ void NumericFunctionOperand(AsmContext& A, TToken token, TExpRes& res) {
 bool OpenArguments(AsmContext& A) {
   AcceptToken(A);
   PeekToken(A);
-  if (!IsChar(A.Lex, "(")) return false;
+  if (!IsCharItem(A.Lex, "(")) return false;
   AcceptToken(A);
   return true;
 }
@@ -325,20 +313,20 @@ void KeywordOperand(AsmContext& A, TExpRes& res) {
 
 void CharOperand(AsmContext& A, TExpRes& res) {
   LexerState& L = A.Lex;
-  if (IsChar(L, "(")) {
+  if (IsCharItem(L, "(")) {
     AcceptToken(A);
     ++L.BracketDepth;
     Expression(A, res);
     // An error inside has already forgotten the parentheses.
     if (L.BracketDepth > 0) --L.BracketDepth;
     Require(A, ")");
-  } else if (IsChar(L, "$")) {
+  } else if (IsCharItem(L, "$")) {
     AcceptToken(A);
     SetInt(res, CurrentSegment(A.Seg).StatementPC);
-  } else if (IsChar(L, ".") || IsChar(L, "*")) {
+  } else if (IsCharItem(L, ".") || IsCharItem(L, "*")) {
     AcceptToken(A);
     SetInt(res, CurrentSegment(A.Seg).ItemPC);
-  } else if (IsChar(L, "::")) {
+  } else if (IsCharItem(L, "::")) {
     GlobalOperand(A, res);
   } else {
     ReportError(A, errSyntax);

@@ -38,7 +38,7 @@ void Warn(AsmContext& A, std::string_view text) {
 }  // namespace
 
 bool CurrentIsChar(const AsmContext& A, std::string_view text) {
-  return A.Lex.CurItem == I_Char && A.Lex.ITxt == text;
+  return IsCharItem(A.Lex, text);
 }
 
 bool IsComma(AsmContext& A) { return PeekChar(A, ","); }

@@ -525,6 +525,7 @@ class TCVTEditor : public TObject {
   void RestoreView(const TUndoViewRec& View);
   void SetCursorRow(int32_t Row);
   void GrowLines();
+  int32_t CreateFirstLine();
   void NoteLineCountChange();
   void LinkVisible(int32_t L, int32_t& Last);
   int32_t StepBackVisible(int32_t From, int32_t Count) const;

@@ -22,15 +22,18 @@ void TCVTEditor::InitLine(int32_t N) {
   FStamp = line.Stamp;
 }
 
+// The first line of an empty document starts a new undo history.
+int32_t TCVTEditor::CreateFirstLine() {
+  InitLine(1);
+  FnLines = 1;
+  UndoFreeAll();
+  UndoSaveInserted(1);
+  return 1;
+}
+
 int32_t TCVTEditor::CreateNewLineBefore(int32_t N) {
   GrowLines();
-  if (FnLines == 0) {
-    InitLine(1);
-    FnLines = 1;
-    UndoFreeAll();
-    UndoSaveInserted(1);
-    return 1;
-  }
+  if (FnLines == 0) return CreateFirstLine();
   int32_t created = 0;
   if (IsValidLine(N)) {
     MoveLinesDown(FnLines, FnLines + 1, FnLines - N + 1);
@@ -49,13 +52,7 @@ int32_t TCVTEditor::CreateNewLineBefore(int32_t N) {
 
 int32_t TCVTEditor::CreateNewLineAfter(int32_t N) {
   GrowLines();
-  if (FnLines == 0) {
-    InitLine(1);
-    FnLines = 1;
-    UndoFreeAll();
-    UndoSaveInserted(1);
-    return 1;
-  }
+  if (FnLines == 0) return CreateFirstLine();
   int32_t created = 0;
   if (IsValidLine(N)) {
     if (N < FnLines) MoveLinesDown(FnLines, FnLines + 1, FnLines - N);
