@@ -11,6 +11,7 @@
 #include "assembler/KelAsm.h"
 #include "assembler/MT19937.h"
 #include "assembler/MemoryImages.h"
+#include "assembler/OutputList.h"
 #include "assembler/Parser.h"
 #include "assembler/PartModels.h"
 #include "assembler/Reporting.h"
@@ -73,6 +74,7 @@ struct AsmContext {
   DataDirectiveState Data;
   PartModelState Parts;
   BranchState Branch;
+  OutputListState Outputs;
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned
   // The editor's highlight trie, which new label names join; not owned, may be none.

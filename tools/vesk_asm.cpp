@@ -1,6 +1,7 @@
 // vesk-asm: the Assemble road without the window. Every line the report memo would get goes to
-// standard output, in order. Exit status: 0 success, 1 the assembly failed, 2 a usage or file
-// error (one line on standard error naming the file and the reason).
+// standard output, in order; after a successful run the outputs the source registered are
+// written. Exit status: 0 success, 1 the assembly failed or an output could not be written, 2 a
+// usage or file error (one line on standard error naming the file and the reason).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
   A.Report = &services;
 
   const bool ok = assembler::Assemble(A);
+  // A file that can't be written has its report line; the others are still written.
+  const bool written = ok && assembler::WriteOutputs(A);
   std::fflush(stdout);
-  return ok ? kExitSuccess : kExitFailed;
+  return written ? kExitSuccess : kExitFailed;
 }
