@@ -5,19 +5,14 @@
 // not change. The hooks at the end do nothing yet.
 #include <string>
 
-#include "assembler/OutputList.h"  // the output statements and ClearOutputList
+#include "assembler/BranchStatements.h"       // JumpStatement
+#include "assembler/InstructionStatements.h"  // InstructionStatement
+#include "assembler/MoveStatements.h"         // MoveStatement
 #include "assembler/Tokens.h"
 
 namespace assembler {
 
 struct AsmContext;
-
-// Instruction encoders: the register, immediate, bit and port groups and the multiplies.
-void InstructionStatement(AsmContext& A, TToken token);
-// Jumps, calls and conditional branches.
-void JumpStatement(AsmContext& A, TToken token);
-// LD, LDW, LDI and MOVW.
-void MoveStatement(AsmContext& A, TToken token);
 
 // IF, ELSE, ELSEIF/ELIF, ENDIF, SWITCH, CASE, DEFAULT, ENDCASE, ENDSWITCH.
 void ConditionalStatement(AsmContext& A, TToken token);
@@ -34,6 +29,10 @@ void RetpStatement(AsmContext& A);
 void IncludeStatement(AsmContext& A);
 void SegmentStatement(AsmContext& A);
 
+// Output files: OUTPUT_BIN, OUTPUT_SREC/OUTPUT_MOTOROLA, OUTPUT_INTEL, OUTPUT_UNIT, OUTPUT_DB.
+void OutputStatement(AsmContext& A, TToken token);
+void ExportSymStatement(AsmContext& A);
+
 // Option controls placed on the main window.
 void OptionBoolStatement(AsmContext& A);
 void OptionIntStatement(AsmContext& A);
@@ -41,7 +40,9 @@ void OptionFloatStatement(AsmContext& A);
 void OptionListStatement(AsmContext& A);
 void OptionSizeStatement(AsmContext& A);
 
-// Hooks of the pass driver: the option controls at the start of a run and after a successful one.
+// Hooks of the pass driver: the output list at every pass start, and the option controls at the
+// start of a run and after a successful one.
+void ClearOutputList(AsmContext& A);
 void MarkOptionsUnseen(AsmContext& A);
 void SweepUnseenOptions(AsmContext& A);
 
