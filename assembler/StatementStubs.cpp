@@ -27,16 +27,12 @@ void RetpStatement(AsmContext& A) { NotBuilt(A); }
 void IncludeStatement(AsmContext& A) { NotBuilt(A); }
 void SegmentStatement(AsmContext& A) { NotBuilt(A); }
 
-void OutputStatement(AsmContext& A, TToken) { NotBuilt(A); }
-void ExportSymStatement(AsmContext& A) { NotBuilt(A); }
-
 void OptionBoolStatement(AsmContext& A) { NotBuiltWithLabel(A); }
 void OptionIntStatement(AsmContext& A) { NotBuiltWithLabel(A); }
 void OptionFloatStatement(AsmContext& A) { NotBuiltWithLabel(A); }
 void OptionListStatement(AsmContext& A) { NotBuiltWithLabel(A); }
 void OptionSizeStatement(AsmContext& A) { NotBuilt(A); }
 
-void ClearOutputList(AsmContext&) {}
 void MarkOptionsUnseen(AsmContext&) {}
 void SweepUnseenOptions(AsmContext&) {}
 

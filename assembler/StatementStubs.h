@@ -8,6 +8,7 @@
 #include "assembler/BranchStatements.h"       // JumpStatement
 #include "assembler/InstructionStatements.h"  // InstructionStatement
 #include "assembler/MoveStatements.h"         // MoveStatement
+#include "assembler/OutputList.h"  // the output statements and ClearOutputList
 #include "assembler/Tokens.h"
 
 namespace assembler {
@@ -29,10 +30,6 @@ void RetpStatement(AsmContext& A);
 void IncludeStatement(AsmContext& A);
 void SegmentStatement(AsmContext& A);
 
-// Output files: OUTPUT_BIN, OUTPUT_SREC/OUTPUT_MOTOROLA, OUTPUT_INTEL, OUTPUT_UNIT, OUTPUT_DB.
-void OutputStatement(AsmContext& A, TToken token);
-void ExportSymStatement(AsmContext& A);
-
 // Option controls placed on the main window.
 void OptionBoolStatement(AsmContext& A);
 void OptionIntStatement(AsmContext& A);
@@ -40,9 +37,7 @@ void OptionFloatStatement(AsmContext& A);
 void OptionListStatement(AsmContext& A);
 void OptionSizeStatement(AsmContext& A);
 
-// Hooks of the pass driver: the output list at every pass start, and the option controls at the
-// start of a run and after a successful one.
-void ClearOutputList(AsmContext& A);
+// Hooks of the pass driver: the option controls at the start of a run and after a successful one.
 void MarkOptionsUnseen(AsmContext& A);
 void SweepUnseenOptions(AsmContext& A);
 
