@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 SAMPLE ?= examples/blink.asm
+FUZZ_SECONDS ?= 300
 
-.PHONY: deps build run test asan clean
+.PHONY: deps build run test asan fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +28,11 @@ asan: deps
 
 test: asan
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	BUILD_JOBS=$(JOBS) bash fuzz/run 60
+
+# Fuzzes the assembler for FUZZ_SECONDS (clang with libFuzzer, ASan and UBSan, in build/fuzz).
+fuzz: deps
+	BUILD_JOBS=$(JOBS) bash fuzz/run $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
   binutils-avr simavr
+  clang libclang-rt-14-dev python3 time
   xvfb xauth
 )
 
