@@ -3,6 +3,8 @@
 // fuzzers can run many assemblies in one process. Units are free functions over the context.
 #include <cstdint>
 
+#include "assembler/AssConditional.h"
+#include "assembler/AssLoops.h"
 #include "assembler/BlockStacks.h"
 #include "assembler/BranchEncoding.h"
 #include "assembler/DataDirectives.h"
@@ -71,6 +73,8 @@ struct AsmContext {
   WatchAreaState Watch;
   StructState Struct;
   BlockStackState Blocks;
+  ConditionalState Cond;
+  LoopStackState Loops;
   DataDirectiveState Data;
   PartModelState Parts;
   BranchState Branch;

@@ -19,7 +19,8 @@ struct BlockStackState {
 // macro expansion depth 0. The loop and SWITCH units release their saved positions here too.
 void ResetBlockStacks(AsmContext& A);
 
-// 241 FOR, 242 LOOP, 243 REPEAT, 244 WHILE for each kind still open, in that order.
+// 241 FOR, 242 LOOP, 243 REPEAT, 244 WHILE for each kind still open, in that order; each one is
+// counted, at the line where its innermost open level began.
 void ReportUnclosedBlocks(AsmContext& A);
 
 }  // namespace assembler

@@ -102,14 +102,6 @@ bool DirectiveStatement(AsmContext& A, TToken token) {
       OutputStatement(A, token);
       return true;
     case tEXPORT_SYM: ExportSymStatement(A); return true;
-    case tIF: case tELSE: case tELSEIF: case tELIF: case tENDIF: case tSWITCH: case tCASE:
-    case tDEFAULT: case tENDCASE: case tENDSWITCH:
-      ConditionalStatement(A, token);
-      return true;
-    case tREPEAT: case tUNTIL: case tWHILE: case tWEND: case tLOOP: case tLEND: case tFOR:
-    case tNEXT: case tFEND:
-      LoopStatement(A, token);
-      return true;
     case tSTRUCT: StructStatement(A); return true;
     case tSEND: SendStatement(A); return true;
     case tALIGN: AlignStatement(A); return true;
@@ -169,6 +161,15 @@ bool LabelStatement(AsmContext& A, TToken token) {
     case tOPTIONINT: OptionIntStatement(A); return true;
     case tOPTIONFLOAT: OptionFloatStatement(A); return true;
     case tOPTIONLIST: OptionListStatement(A); return true;
+    // The block statements define the label too, and then report it: it has no place there.
+    case tIF: case tELSE: case tELSEIF: case tELIF: case tENDIF: case tSWITCH: case tCASE:
+    case tDEFAULT: case tENDCASE: case tENDSWITCH:
+      ConditionalStatement(A, token);
+      return true;
+    case tREPEAT: case tUNTIL: case tWHILE: case tWEND: case tLOOP: case tLEND: case tFOR:
+    case tNEXT: case tFEND:
+      LoopStatement(A, token);
+      return true;
     default: return false;
   }
 }

@@ -15,6 +15,13 @@ class Reporting {
   // when no record is free); the lookups give -1 or nothing when no tab matches.
   virtual std::string AddSourceFile(const std::string& fileName) = 0;
   virtual int FindSourceTab(const std::string& tabName) = 0;
+  // The record of a file that AddSourceFile has just given `tabName`, found by the file's own
+  // resolved path, since files of one name in different folders are different sources. Without
+  // a path lookup of its own, a table finds it by the tab name.
+  virtual int FindSourceFile(const std::string& fileName, const std::string& tabName) {
+    (void)fileName;
+    return FindSourceTab(tabName);
+  }
   virtual const std::vector<std::string>* SourceTabLines(int index) = 0;
   virtual std::string SourceTabName(int index) = 0;
 

@@ -15,18 +15,6 @@ void NotBuiltWithLabel(AsmContext& A) {
 
 }  // namespace
 
-void ConditionalStatement(AsmContext& A, TToken) { NotBuilt(A); }
-void LoopStatement(AsmContext& A, TToken) { NotBuilt(A); }
-
-void MacroDefinition(AsmContext& A) { NotBuiltWithLabel(A); }
-void MacroCall(AsmContext& A, const std::string&) { NotBuiltWithLabel(A); }
-void MendStatement(AsmContext& A) { NotBuilt(A); }
-void ProcStatement(AsmContext& A) { NotBuiltWithLabel(A); }
-void EndpStatement(AsmContext& A) { NotBuiltWithLabel(A); }
-void RetpStatement(AsmContext& A) { NotBuilt(A); }
-void IncludeStatement(AsmContext& A) { NotBuilt(A); }
-void SegmentStatement(AsmContext& A) { NotBuilt(A); }
-
 void OptionBoolStatement(AsmContext& A) { NotBuiltWithLabel(A); }
 void OptionIntStatement(AsmContext& A) { NotBuiltWithLabel(A); }
 void OptionFloatStatement(AsmContext& A) { NotBuiltWithLabel(A); }

@@ -5,30 +5,21 @@
 // not change. The hooks at the end do nothing yet.
 #include <string>
 
+#include "assembler/AssConditional.h"         // ConditionalStatement
+#include "assembler/AssLoops.h"               // LoopStatement
 #include "assembler/BranchStatements.h"       // JumpStatement
+#include "assembler/Includes.h"               // IncludeStatement
 #include "assembler/InstructionStatements.h"  // InstructionStatement
+#include "assembler/Macros.h"                 // MacroDefinition, MacroCall, MendStatement
 #include "assembler/MoveStatements.h"         // MoveStatement
 #include "assembler/OutputList.h"  // the output statements and ClearOutputList
+#include "assembler/Procedures.h"         // ProcStatement, EndpStatement, RetpStatement
+#include "assembler/SegmentStatements.h"  // SegmentStatement
 #include "assembler/Tokens.h"
 
 namespace assembler {
 
 struct AsmContext;
-
-// IF, ELSE, ELSEIF/ELIF, ENDIF, SWITCH, CASE, DEFAULT, ENDCASE, ENDSWITCH.
-void ConditionalStatement(AsmContext& A, TToken token);
-// REPEAT, UNTIL, WHILE, WEND/ENDW, LOOP, LEND/ENDL, FOR, NEXT/FEND.
-void LoopStatement(AsmContext& A, TToken token);
-
-// Macros, procedures, includes and segments. Each clears the pending label as its statement does.
-void MacroDefinition(AsmContext& A);
-void MacroCall(AsmContext& A, const std::string& name);
-void MendStatement(AsmContext& A);
-void ProcStatement(AsmContext& A);
-void EndpStatement(AsmContext& A);
-void RetpStatement(AsmContext& A);
-void IncludeStatement(AsmContext& A);
-void SegmentStatement(AsmContext& A);
 
 // Option controls placed on the main window.
 void OptionBoolStatement(AsmContext& A);

@@ -14,8 +14,12 @@ void HeadlessSources::SetMainSource(const std::string& fileName, std::vector<std
   mainDir_ = platform::DirName(main.FileName);
 }
 
+std::string HeadlessSources::FullName(const std::string& fileName) const {
+  return platform::AbsolutePath(platform::ResolveSourceName(mainDir_, fileName));
+}
+
 std::string HeadlessSources::AddSource(const std::string& fileName) {
-  const std::string full = platform::AbsolutePath(platform::ResolveSourceName(mainDir_, fileName));
+  const std::string full = FullName(fileName);
   if (int found = FindSourceFN(full); found >= 0) return records_[static_cast<size_t>(found)].ShortName;
   for (Record& r : records_) {
     if (r.InUse) continue;
@@ -33,6 +37,10 @@ int HeadlessSources::FindSourceFN(const std::string& fileName) const {
   for (int i = 0; i < kSourceTabCount; ++i)
     if (records_[static_cast<size_t>(i)].InUse && records_[static_cast<size_t>(i)].FileName == fileName) return i;
   return -1;
+}
+
+int HeadlessSources::FindSourceFile(const std::string& fileName, const std::string&) {
+  return FindSourceFN(FullName(fileName));
 }
 
 int HeadlessSources::FindSourceTabName(const std::string& tabName) {

@@ -24,6 +24,7 @@ class HeadlessSources : public SourceTabTable {
 
   std::string AddSource(const std::string& fileName) override;
   int FindSourceTabName(const std::string& tabName) override;
+  int FindSourceFile(const std::string& fileName, const std::string& tabName) override;
   const std::vector<std::string>* Lines(int index) override;
   std::string ShortName(int index) override;
   LineMarker* Editor(int) override { return nullptr; }
@@ -33,6 +34,8 @@ class HeadlessSources : public SourceTabTable {
 
  private:
   int FindSourceFN(const std::string& fileName) const;
+  // A name a source writes, completed as AddSource completes it.
+  std::string FullName(const std::string& fileName) const;
 
   std::array<Record, kSourceTabCount> records_;
   std::string mainDir_;

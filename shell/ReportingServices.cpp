@@ -43,6 +43,10 @@ int ReportingServices::FindSourceTab(const std::string& tabName) {
   return tabs_.FindSourceTabName(tabName);
 }
 
+int ReportingServices::FindSourceFile(const std::string& fileName, const std::string& tabName) {
+  return tabs_.FindSourceFile(fileName, tabName);
+}
+
 const std::vector<std::string>* ReportingServices::SourceTabLines(int index) {
   return tabs_.Lines(index);
 }

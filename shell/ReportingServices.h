@@ -46,6 +46,12 @@ class SourceTabTable {
   virtual ~SourceTabTable() = default;
   virtual std::string AddSource(const std::string& fileName) = 0;  // tab name, empty when full
   virtual int FindSourceTabName(const std::string& tabName) = 0;
+  // The record of the file `fileName` names, by its resolved full path; a table that keeps no
+  // paths finds it by the tab name AddSource gave.
+  virtual int FindSourceFile(const std::string& fileName, const std::string& tabName) {
+    (void)fileName;
+    return FindSourceTabName(tabName);
+  }
   virtual const std::vector<std::string>* Lines(int index) = 0;
   virtual std::string ShortName(int index) = 0;
   virtual LineMarker* Editor(int index) = 0;  // the formatted editor of a record, or none
@@ -64,6 +70,7 @@ class ReportingServices : public assembler::Reporting {
 
   std::string AddSourceFile(const std::string& fileName) override;
   int FindSourceTab(const std::string& tabName) override;
+  int FindSourceFile(const std::string& fileName, const std::string& tabName) override;
   const std::vector<std::string>* SourceTabLines(int index) override;
   std::string SourceTabName(int index) override;
 

@@ -1,0 +1,60 @@
+#pragma once
+// Assembly-time loops: REPEAT ... UNTIL, WHILE ... WEND (ENDW), LOOP ... LEND (ENDL) and
+// FOR ... NEXT (FEND). A repetition returns the lexer to the position saved after the loop's
+// opening statement, so the body is read again as if its lines came again; a body to be run zero
+// times is passed over with the lexer skipping.
+#include <array>
+#include <cstdint>
+
+#include "assembler/Parser.h"
+#include "assembler/Tokens.h"
+
+namespace assembler {
+
+struct AsmContext;
+struct TRec;
+
+inline constexpr int32_t kLoopLevels = 255;
+
+struct TLoopLevel {
+  TLexPos Pos;
+  int32_t Count = 0;  // repetitions still to run
+};
+
+struct TForLevel {
+  TRec* Var = nullptr;
+  TLexPos Pos;
+  bool bInteger = true;
+  int32_t IntStep = 0;
+  int32_t IntEnd = 0;
+  long double FltStep = 0.0L;
+  long double FltEnd = 0.0L;
+};
+
+// The depths are block stacks (BlockStackState); levels 1..depth are in use here.
+struct LoopStackState {
+  std::array<TLexPos, kLoopLevels + 1> RepeatStack;
+  std::array<TLexPos, kLoopLevels + 1> WhileStack;
+  std::array<TLoopLevel, kLoopLevels + 1> LoopStack;
+  std::array<TForLevel, kLoopLevels + 1> ForStack;
+  // Returns to a saved loop position so far in this pass. Together with the token counter it
+  // tells one repetition of a body from another, identically in every pass.
+  int32_t Repetitions = 0;
+};
+
+// Every saved position released and the repetition count cleared; the depths belong to
+// ResetBlockStacks, which calls this at every pass start and at the end of an assembly.
+void ResetLoopStacks(LoopStackState& loops);
+
+// REPEAT, UNTIL, WHILE, WEND, LOOP, LEND, FOR and NEXT/FEND, called with the keyword as the
+// current item and the statement's label still pending.
+void LoopStatement(AsmContext& A, TToken token);
+
+// At the end of a pass: 241 FOR, 242 LOOP, 243 REPEAT, 244 WHILE for each kind still open, each
+// counted and reported at the line of its innermost open level.
+void ReportUnclosedLoops(AsmContext& A);
+
+// Some loop level of any kind is open.
+bool InsideLoop(const AsmContext& A);
+
+}  // namespace assembler
