@@ -26,9 +26,10 @@ asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
+# The short fuzz run goes first so that CTest's summary closes the output.
 test: asan
-	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	BUILD_JOBS=$(JOBS) bash fuzz/run 60
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Fuzzes the assembler for FUZZ_SECONDS (clang with libFuzzer, ASan and UBSan, in build/fuzz).
 fuzz: deps
