@@ -290,6 +290,8 @@ void LoopStatement(AsmContext& A, TToken token) {
 }
 
 void ReportUnclosedLoops(AsmContext& A) {
+  // A pass cut short by an abort or a fatal error leaves levels open that say nothing.
+  if (A.Run.bAbort) return;
   const BlockStackState& B = A.Blocks;
   const LoopStackState& S = A.Loops;
   ReportUnclosed(A, B.ForDepth, S.ForStack[Top(B.ForDepth)].Pos, errUnclosedFor);

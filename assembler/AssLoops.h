@@ -51,7 +51,7 @@ void ResetLoopStacks(LoopStackState& loops);
 void LoopStatement(AsmContext& A, TToken token);
 
 // At the end of a pass: 241 FOR, 242 LOOP, 243 REPEAT, 244 WHILE for each kind still open, each
-// counted and reported at the line of its innermost open level.
+// counted and reported at the line of its innermost open level. Nothing after an abort.
 void ReportUnclosedLoops(AsmContext& A);
 
 // Some loop level of any kind is open.
