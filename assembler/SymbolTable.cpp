@@ -1,5 +1,6 @@
 #include "assembler/SymbolTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assembler/AsmContext.h"
@@ -70,7 +71,7 @@ uint32_t SymbolCRC(std::string_view name) { return NameCRC(name); }
 void InitSymbolTable(AsmContext& A) {
   SymbolTableState& S = A.Syms;
   S.CurrentSymbol = S.AllSymbolsHead = S.AllSymbolsTail = nullptr;
-  for (auto& head : S.SymbolBuckets) head = nullptr;
+  std::fill_n(S.SymbolBuckets.get(), kSymbolBuckets, nullptr);
 }
 
 void FreeSymbols(AsmContext& A) {
@@ -92,7 +93,7 @@ TRec* NewSymbol(AsmContext& A) {
 
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) {
   const uint32_t crc = SymbolCRC(name);
-  for (TRec* r = A.Syms.SymbolBuckets[crc & 255]; r; r = r->ListNext) {
+  for (TRec* r = A.Syms.SymbolBuckets[crc & (kSymbolBuckets - 1)]; r; r = r->ListNext) {
     if (r->CRC == crc && static_cast<size_t>(r->Len) == name.size() && r->Name == name) {
       if (count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
       return r;
@@ -111,7 +112,7 @@ TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name) {
     sym->AddressSpace = CurrentAddressSpace(A);
     sym->LastPass = A.Run.Pass;
     sym->cItem_Defn = A.Lex.cItem;
-    TRec*& bucket = A.Syms.SymbolBuckets[sym->CRC & 255];
+    TRec*& bucket = A.Syms.SymbolBuckets[sym->CRC & (kSymbolBuckets - 1)];
     sym->ListNext = bucket;
     bucket = sym;
     if (A.Run.bHighlightLabels && A.IdentHashTrieAVR) A.IdentHashTrieAVR->Add(name, kLabelHighlight);

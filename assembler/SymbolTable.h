@@ -52,8 +52,13 @@ struct TRec {
 
 using pTRec = TRec*;
 
+// Buckets by the low bits of the CRC. Large enough that chains stay short for sources of
+// hundreds of thousands of names: with a few hundred buckets every lookup in a big source walks
+// a long chain, and assembly time grows with the square of the source's size.
+inline constexpr uint32_t kSymbolBuckets = 65536;
+
 struct SymbolTableState {
-  TRec* SymbolBuckets[256] = {};
+  std::unique_ptr<TRec*[]> SymbolBuckets = std::make_unique<TRec*[]>(kSymbolBuckets);
   TRec* AllSymbolsHead = nullptr;
   TRec* AllSymbolsTail = nullptr;
   TRec* CurrentSymbol = nullptr;
