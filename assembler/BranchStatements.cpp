@@ -61,7 +61,8 @@ void AbsoluteJump(AsmContext& A, Op op) {
 // JP, BRA and BSR take whichever form reaches, on any part, and leave the flow running.
 void SelfSizingJump(AsmContext& A, bool call) {
   const Target t = ReadTarget(A);
-  const SizedJump jump = EncodeSelfSizingJump(call, t.address, t.offset, A.Options.bWarnLongDynamic);
+  const SizedJump jump =
+      EncodeSelfSizingJump(call, t.address, t.offset, A.Options.bWarnLongDynamic);
   if (Failed(A, jump.result.error)) return;
   EmitEncoding(A, jump.result.code);
   if (jump.markLong) MarkWarning(A, std::string(kMarkLong));
@@ -101,11 +102,13 @@ void JumpStatement(AsmContext& A, TToken token) {
     return;
   }
   switch (token) {
-    case tRJMP: case tRJP: RelativeJump(A, Op::RJMP); return;
+    case tRJMP:
+    case tRJP: RelativeJump(A, Op::RJMP); return;
     case tRCALL: RelativeJump(A, Op::RCALL); return;
     case tJMP: AbsoluteJump(A, Op::JMP); return;
     case tCALL: AbsoluteJump(A, Op::CALL); return;
-    case tJP: case tBRA: SelfSizingJump(A, false); return;
+    case tJP:
+    case tBRA: SelfSizingJump(A, false); return;
     case tBSR: SelfSizingJump(A, true); return;
     case tBBC: BitBranch(A, Op::BBC); return;
     case tBBS: BitBranch(A, Op::BBS); return;

@@ -14,22 +14,22 @@ namespace {
 constexpr EncodeError kOk = EncodeError::None;
 
 enum class Group : uint8_t {
-  OneRegister,           // COM ... ROR, LSL, ROL, CLR: d
-  RegisterOrPair,        // INC, DEC, TST: d, or X, Y, Z
-  UpperRegister,         // SER: d (16-31)
-  TwoRegisters,          // ADD ... CPSE, MUL: d, r
-  RegisterOrImmediate,   // AND ... SUB: d, r or d, #K
-  SetClearBits,          // SBR, CBR: d, #K
-  PairImmediate,         // ADIW, SBIW: p, #K
-  SregBit,               // BSET, BCLR: #s
-  RegisterBit,           // BLD, BST, SBRC, SBRS: d, #b
-  PortBit,               // CBI ... SOPS: A, #b
-  In,                    // IN: d, A
-  Out,                   // OUT: A, r
-  UpperMultiply,         // MULS: d, r (16-31)
-  FractionMultiply,      // MULSU, FMUL, FMULS, FMULSU: d, r (16-23)
-  ProgramLoad,           // LPM, ELPM: none, or d, Z / d, Z+
-  StackList,             // PUSH, POP: a list of d or X, Y, Z
+  OneRegister,          // COM ... ROR, LSL, ROL, CLR: d
+  RegisterOrPair,       // INC, DEC, TST: d, or X, Y, Z
+  UpperRegister,        // SER: d (16-31)
+  TwoRegisters,         // ADD ... CPSE, MUL: d, r
+  RegisterOrImmediate,  // AND ... SUB: d, r or d, #K
+  SetClearBits,         // SBR, CBR: d, #K
+  PairImmediate,        // ADIW, SBIW: p, #K
+  SregBit,              // BSET, BCLR: #s
+  RegisterBit,          // BLD, BST, SBRC, SBRS: d, #b
+  PortBit,              // CBI ... SOPS: A, #b
+  In,                   // IN: d, A
+  Out,                  // OUT: A, r
+  UpperMultiply,        // MULS: d, r (16-31)
+  FractionMultiply,     // MULSU, FMUL, FMULS, FMULSU: d, r (16-23)
+  ProgramLoad,          // LPM, ELPM: none, or d, Z / d, Z+
+  StackList,            // PUSH, POP: a list of d or X, Y, Z
 };
 
 struct Keyword {
@@ -79,9 +79,6 @@ const Keyword* KeywordOf(TToken token) {
   return nullptr;
 }
 
-// Reads "," and reports 201 when it is not there.
-bool Comma(AsmContext& A) { return ExpectComma(A); }
-
 void OneRegister(AsmContext& A, Op op) {
   Operands o;
   if (Failed(A, GetRegister(A, o.d))) return;
@@ -107,13 +104,13 @@ void UpperRegister(AsmContext& A, Op op) {
 
 void TwoRegisters(AsmContext& A, Op op) {
   Operands o;
-  if (Failed(A, GetRegister(A, o.d)) || !Comma(A) || Failed(A, GetRegister(A, o.r))) return;
+  if (Failed(A, GetRegister(A, o.d)) || !ExpectComma(A) || Failed(A, GetRegister(A, o.r))) return;
   EncodeAndEmit(A, op, o);
 }
 
 void RegisterOrImmediate(AsmContext& A, Op op) {
   Operands o;
-  if (Failed(A, GetRegister(A, o.d)) || !Comma(A)) return;
+  if (Failed(A, GetRegister(A, o.d)) || !ExpectComma(A)) return;
   if (AcceptHash(A)) {
     o.k = static_cast<uint32_t>(ByteExpression(A)) & 0xFF;
     const Op immediate = *ImmediateFormOf(op);
@@ -127,20 +124,21 @@ void RegisterOrImmediate(AsmContext& A, Op op) {
 // SBR / CBR take a mask; a small one is more likely a bit number written by mistake.
 void SetClearBits(AsmContext& A, Op op) {
   uint32_t d = 0;
-  if (Failed(A, GetRegister(A, d)) || !Comma(A)) return;
+  if (Failed(A, GetRegister(A, d)) || !ExpectComma(A)) return;
   if (!AcceptHash(A)) {
     Failed(A, EncodeError::ImmediateExpected);
     return;
   }
   const int32_t mask = IntExpression(A);
   const MaskResult masked = EncodeSetClearBits(op == Op::ANDI, d, mask);
-  if (masked.markNotBitPosition && masked.result.ok()) MarkWarning(A, std::string(kMarkNotBitPosition));
+  if (masked.markNotBitPosition && masked.result.ok())
+    MarkWarning(A, std::string(kMarkNotBitPosition));
   EmitInstruction(A, op, masked.result);
 }
 
 void PairImmediate(AsmContext& A, Op op) {
   Operands o;
-  if (Failed(A, GetWordPair(A, o.pair)) || !Comma(A) || Failed(A, GetImm6(A, o.k))) return;
+  if (Failed(A, GetWordPair(A, o.pair)) || !ExpectComma(A) || Failed(A, GetImm6(A, o.k))) return;
   EncodeAndEmit(A, op, o);
 }
 
@@ -152,34 +150,37 @@ void SregBit(AsmContext& A, Op op) {
 
 void RegisterBit(AsmContext& A, Op op) {
   Operands o;
-  if (Failed(A, GetRegister(A, o.d)) || !Comma(A) || Failed(A, GetBitNumber(A, o.bit))) return;
+  if (Failed(A, GetRegister(A, o.d)) || !ExpectComma(A) || Failed(A, GetBitNumber(A, o.bit)))
+    return;
   EncodeAndEmit(A, op, o);
 }
 
 void PortBit(AsmContext& A, Op op) {
   Operands o;
-  if (Failed(A, GetIOAddress(A, o.io)) || !Comma(A) || Failed(A, GetBitNumber(A, o.bit))) return;
+  if (Failed(A, GetIOAddress(A, o.io)) || !ExpectComma(A) || Failed(A, GetBitNumber(A, o.bit)))
+    return;
   const PortCheck check = CheckSkipPort(op, A.Parts, o.io, A.Options.bIOWarnings);
   if (Failed(A, check.error)) return;
-  if (check.warnTestingOutput) ReportWarning(A, A.Lex.StatementLine, std::string(kWarnTestingOutput));
+  if (check.warnTestingOutput)
+    ReportWarning(A, A.Lex.StatementLine, std::string(kWarnTestingOutput));
   EncodeAndEmit(A, op, o);
 }
 
 void In(AsmContext& A, Op op) {
   Operands o;
-  if (Failed(A, GetRegister(A, o.d)) || !Comma(A) || Failed(A, GetIOAddress(A, o.io))) return;
+  if (Failed(A, GetRegister(A, o.d)) || !ExpectComma(A) || Failed(A, GetIOAddress(A, o.io))) return;
   EncodeAndEmit(A, op, o);
 }
 
 void Out(AsmContext& A, Op op) {
   Operands o;
-  if (Failed(A, GetIOAddress(A, o.io)) || !Comma(A) || Failed(A, GetRegister(A, o.r))) return;
+  if (Failed(A, GetIOAddress(A, o.io)) || !ExpectComma(A) || Failed(A, GetRegister(A, o.r))) return;
   EncodeAndEmit(A, op, o);
 }
 
 void Multiply(AsmContext& A, Op op, EncodeError (*reader)(AsmContext&, uint32_t&)) {
   Operands o;
-  if (Failed(A, reader(A, o.d)) || !Comma(A) || Failed(A, reader(A, o.r))) return;
+  if (Failed(A, reader(A, o.d)) || !ExpectComma(A) || Failed(A, reader(A, o.r))) return;
   EncodeAndEmit(A, op, o);
 }
 
@@ -193,7 +194,7 @@ void ProgramLoad(AsmContext& A, Op op) {
     EncodeAndEmit(A, op, o);
     return;
   }
-  if (Failed(A, destination) || !Comma(A)) return;
+  if (Failed(A, destination) || !ExpectComma(A)) return;
   if (!IsZ(A)) {
     AcceptToken(A);
     Failed(A, EncodeError::Syntax);

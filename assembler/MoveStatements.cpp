@@ -81,7 +81,8 @@ EncodeError StoreDestination(AsmContext& A, MoveOperand& destination) {
 
 bool ReadStoreOperands(AsmContext& A, MoveOperand& destination, MoveOperand& source) {
   uint32_t r = 0;
-  if (Failed(A, StoreDestination(A, destination)) || !ExpectComma(A) || Failed(A, GetRegister(A, r)))
+  if (Failed(A, StoreDestination(A, destination)) || !ExpectComma(A) ||
+      Failed(A, GetRegister(A, r)))
     return false;
   source = Shaped(MoveShape::Register, r);
   return true;
@@ -135,7 +136,8 @@ void LdwStatement(AsmContext& A) {
   } else if (Failed(A, LdwPair(A, source.pair))) {
     return;
   }
-  const WordMoveChoice choice = ChooseWordMove(destination, source, A.Parts.CPUFlags, SkipPending(A));
+  const WordMoveChoice choice =
+      ChooseWordMove(destination, source, A.Parts.CPUFlags, SkipPending(A));
   EmitInstruction(A, choice.usesMovw ? Op::MOVW : Op::MOV, choice.result);
 }
 
@@ -154,7 +156,8 @@ EncodeError MovwLow(AsmContext& A, uint32_t& low) {
 void MovwStatement(AsmContext& A) {
   if (Failed(A, CheckFeature(Op::MOVW, A.Parts.CPUFlags))) return;
   uint32_t destination = 0, source = 0;
-  if (Failed(A, MovwLow(A, destination)) || !ExpectComma(A) || Failed(A, MovwLow(A, source))) return;
+  if (Failed(A, MovwLow(A, destination)) || !ExpectComma(A) || Failed(A, MovwLow(A, source)))
+    return;
   EmitInstruction(A, Op::MOVW, EncodeMovw(destination, source, A.Parts.CPUFlags));
 }
 

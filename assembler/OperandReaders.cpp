@@ -104,7 +104,9 @@ EncodeError GetRegister(AsmContext& A, uint32_t& reg) {
   return EncodeError::None;
 }
 
-EncodeError GetUpperRegister(AsmContext& A, uint32_t& reg) { return RegisterInRange(A, 16, 31, reg); }
+EncodeError GetUpperRegister(AsmContext& A, uint32_t& reg) {
+  return RegisterInRange(A, 16, 31, reg);
+}
 
 EncodeError GetMulRegister(AsmContext& A, uint32_t& reg) { return RegisterInRange(A, 16, 23, reg); }
 

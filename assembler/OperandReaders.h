@@ -45,8 +45,8 @@ bool AtStatementEnd(AsmContext& A);
 
 // A register pair operand: X, Y, Z, or a register optionally followed by ":" and a second one.
 struct PairOperand {
-  std::optional<uint32_t> pointer;    // X, Y, Z as 1-3
-  uint32_t first = 0;                 // the register written first (the high one of Rh:Rl)
+  std::optional<uint32_t> pointer;     // X, Y, Z as 1-3
+  uint32_t first = 0;                  // the register written first (the high one of Rh:Rl)
   std::optional<uint32_t> afterColon;  // the register after ":"
 };
 EncodeError GetPairOperand(AsmContext& A, PairOperand& operand);
