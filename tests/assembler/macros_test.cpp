@@ -170,6 +170,15 @@ TEST(Macros, EveryPassReadsTheSameItemsInTheSameOrder) {
   }
 }
 
+// The definition is recognised again in each pass by the token count at it, which a loop's
+// repetitions and a skipped body leave alike.
+TEST(Macros, ADefinitionAfterALoopWhoseCountSettlesLaterIsTheSameDefinition) {
+  AssemblyHarness h;
+  ASSERT_TRUE(h.Run({" LOOP count", " DB 1", " LEND", "m MACRO (v)", " DB v", " MEND", " m(2)", "count = 3"}))
+      << (h.report.empty() ? "" : h.report[0]);
+  EXPECT_EQ(h.Bytes(0, 5), "01 01 01 02 FF");
+}
+
 TEST(Macros, CallsNestedTooDeeplyEndTheRun) {
   AssemblyHarness h;
   EXPECT_FALSE(h.Run({"r MACRO ()", " r()", " MEND", " r()"}));
