@@ -128,6 +128,13 @@ EncodeError GetWordPair(AsmContext& A, uint32_t& pair) {
   int64_t number = 0;
   if (!TakeRegister(A, number)) return EncodeError::Syntax;
   if (number < 0 || number > 31) return EncodeError::InvalidRegister;
+  // The pair may also be written high:low, as the disassembler writes the pair of R24.
+  if (AcceptColon(A)) {
+    int64_t low = 0;
+    if (!TakeRegister(A, low)) return EncodeError::Syntax;
+    if (low != number - 1) return EncodeError::InvalidRegister;
+    number = low;
+  }
   return PairOfRegister(static_cast<uint32_t>(number), pair);
 }
 

@@ -1,0 +1,38 @@
+#include "shell/HeadlessAssembly.h"
+
+#include "platform/Path.h"
+#include "platform/TextFile.h"
+
+namespace shell {
+
+HeadlessAssembly::HeadlessAssembly() : A_(std::make_unique<assembler::AsmContext>()) {}
+
+HeadlessAssembly::~HeadlessAssembly() = default;
+
+bool HeadlessAssembly::Run(const std::string& fileName, std::vector<std::string> lines) {
+  services_.reset();
+  A_ = std::make_unique<assembler::AsmContext>();
+  sources_ = std::make_unique<HeadlessSources>();
+  sources_->SetMainSource(fileName, std::move(lines));
+  A_->Driver.MainSourceDir = platform::DirName(sources_->At(0).FileName);
+  services_ = std::make_unique<ReportingServices>(*A_, report_, status_, *sources_);
+  A_->Report = services_.get();
+  report_.Lines.clear();
+  return assembler::Assemble(*A_);
+}
+
+bool HeadlessAssembly::RunFile(const std::string& fileName, std::string& error) {
+  std::vector<std::string> lines;
+  if (!platform::ReadTextLines(fileName, lines, &error)) return false;
+  error.clear();
+  return Run(fileName, std::move(lines));
+}
+
+disassembler::AssemblerLink HeadlessAssembly::Link() const {
+  disassembler::AssemblerLink link;
+  link.FlashImage = [this] { return std::span<const std::uint8_t>(A_->Images.FlashImage); };
+  link.IOBase = [this] { return A_->Parts.IOBase; };
+  return link;
+}
+
+}  // namespace shell
