@@ -4,6 +4,7 @@
 // usage or file error (one line on standard error naming the file and the reason).
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
+#include "shell/AssembleCommand.h"
 #include "shell/HeadlessSources.h"
-#include "shell/ReportingServices.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ struct Options {
   std::string source;
 };
 
-class StdoutReport : public shell::ReportList {
+class StdoutReport : public shell::ReportMemo {
  public:
+  void Clear() override {}
   void Append(const std::string& line) override {
     const std::string utf8 = platform::Cp1252ToUtf8(line);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
@@ -39,6 +41,20 @@ class NoStatus : public shell::StatusSink {
  public:
   void SetPanelText(int, const std::string&) override {}
   void SetErrorCounts(const std::string&, const std::string&, const std::string&) override {}
+};
+
+class PlainCaption : public shell::CommandCaption {
+ public:
+  std::string Caption() override { return caption_; }
+  void SetCaption(const std::string& caption) override { caption_ = caption; }
+
+ private:
+  std::string caption_ = shell::kAssembleCaption;
+};
+
+class NoCodeView : public shell::CodeView {
+ public:
+  void SetLines(const std::vector<std::string>&) override {}
 };
 
 struct FlagOption {
@@ -112,20 +128,29 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  // The window does nothing for an empty memo; a file named here is assembled even when empty.
+  if (lines.empty()) lines.emplace_back();
+
   shell::HeadlessSources sources;
   sources.SetMainSource(opts.source, std::move(lines));
   assembler::AsmContext A;
-  A.Options = opts.flags;
-  A.Driver.MainSourceDir = platform::DirName(sources.At(0).FileName);
   StdoutReport report;
   NoStatus status;
-  shell::ReportingServices services(A, report, status, sources);
-  services.cbDetailedReports = opts.detail;
-  A.Report = &services;
+  PlainCaption caption;
+  NoCodeView codeView;
+  shell::AssembleCommand command(A, sources, report, status, caption, codeView);
+  command.CheckBoxes = opts.flags;
+  command.Services().cbDetailedReports = opts.detail;
+  A.Driver.MainSourceDir = platform::DirName(sources.At(0).FileName);
 
-  const bool ok = assembler::Assemble(A);
+  try {
+    command.AssBTNClick();
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vesk-asm: %s: %s\n", opts.source.c_str(), e.what());
+    return kExitFailed;
+  }
   // A file that can't be written has its report line; the others are still written.
-  const bool written = ok && assembler::WriteOutputs(A);
   std::fflush(stdout);
-  return written ? kExitSuccess : kExitFailed;
+  return command.bAssembledOK && command.bOutputsWritten ? kExitSuccess : kExitFailed;
 }

@@ -82,6 +82,12 @@ TEST_F(VeskAsmProcess, ACleanSourceSucceedsAndAnErrorFails) {
   EXPECT_TRUE(Has(bad.out, "nErrors = 1 nRedef = 0 nUndef = 0"));
 }
 
+TEST_F(VeskAsmProcess, AnEmptyFileIsStillAssembled) {
+  const Outcome run = Start(Source("empty.asm", {}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, (std::vector<std::string>{"nErrors = 0 nRedef = 0 nUndef = 0"}));
+}
+
 TEST_F(VeskAsmProcess, OptionsReachTheAssembler) {
   const std::string octal = Source("octal.asm", {"x = 017Q + 017"});
   const Outcome warned = Start(octal);
