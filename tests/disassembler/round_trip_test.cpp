@@ -76,7 +76,8 @@ TEST(RoundTrip, EveryExampleDisassembledAsCodeAssemblesToTheSameImage) {
 }
 
 // The definition for the source of every form: its code as instructions, its data through each
-// data writer, with named code and data labels and named displacements in table 1.
+// data writer, with named code and data labels (one of them also names a byte value in the data)
+// and named displacements in table 1.
 std::vector<std::string> EveryFormDefinition(shell::HeadlessAssembly& first) {
   auto at = [&](const char* label) {
     const std::int32_t value = SymbolValue(first, label);
@@ -93,6 +94,7 @@ std::vector<std::string> EveryFormDefinition(shell::HeadlessAssembly& first) {
       "l0 start",
       "d" + at("buffer") + " buffer",
       "d5F SREG",
+      "d0D CR",
       "i @" + at("code_end"),
       "_",
       "c; the data",

@@ -206,6 +206,7 @@ code_end:
 
 ; Data for the data writers.
 text:   db      "Vesk says ", $22, "hi", $22, 13, 10, 0
+        db      "A line longer than forty characters; the writer's text lines end there", $7F, "~", 0
 text_end:
 bytes:  db      0, 1, $7F, $80, $FF, "A", 9
 bytes_end:
