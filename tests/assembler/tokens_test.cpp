@@ -135,7 +135,7 @@ TEST_F(KeywordTableTest, EveryTokenButTheFourWithoutSpellingIsReachable) {
   }
 }
 
-TEST_F(KeywordTableTest, PartEdgeCases) {
+TEST_F(KeywordTableTest, AliasesCaseAndBoundarySpellings) {
   const KeywordCase cases[] = {
       {"ldi", tLDI},       {"LDI", tLDI},        {"Ldi", tNil},  {"brlo", tBCS},
       {"BLO", tBCS},       {"bcs", tBCS},        {"ENDMACRO", tMEND}, {"mend", tMEND},
