@@ -113,30 +113,43 @@ TEST(RoundTrip, EveryInstructionFormTheDecoderWritesAssemblesToTheSameImage) {
   for (const PageOptions& options : kPageOptions) ExpectRoundTrip(first, definition, options);
 }
 
-// Every instruction word, each followed by a nop that serves as the second word of the four-byte
-// forms, a quarter of the words at a time (the 64 KB that "Z" copies hold 16384 such pairs).
-// Targets outside the quarter get their EQUs from the names the disassembler gave them.
-TEST(RoundTrip, EveryInstructionWordAssemblesBackToItself) {
-  constexpr std::uint32_t kPairs = 0x4000;
-  for (std::uint32_t quarter = 0; quarter < 4; ++quarter) {
-    SCOPED_TRACE("words from $" + DefHex(quarter * kPairs));
-    TestDisassembler dis;
-    for (std::uint32_t i = 0; i < kPairs; ++i) {
-      const std::uint32_t w = quarter * kPairs + i;
-      dis.SetFlash(4 * i, {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8), 0, 0});
-    }
-    const std::vector<std::string>& output = dis.Run({"Z", "i10000"});
+// Up to 16384 instruction words (what the 64 KB that "Z" copies hold with a nop after each, the
+// nop serving as the second word of the four-byte forms), disassembled with the I/O base
+// `ioBase` and assembled again. Targets outside the image get their EQUs from the names the
+// disassembler gave them.
+void ExpectWordsRoundTrip(const std::vector<std::uint16_t>& words, std::int32_t ioBase) {
+  ASSERT_LE(words.size(), 0x4000u);
+  TestDisassembler dis;
+  dis.ctx.Assembler.IOBase = [ioBase] { return ioBase; };
+  for (std::size_t i = 0; i < words.size(); ++i)
+    dis.SetFlash(4 * i, {static_cast<std::uint8_t>(words[i]), static_cast<std::uint8_t>(words[i] >> 8), 0, 0});
+  const std::vector<std::string>& output = dis.Run({"Z", "i" + DefHex(static_cast<std::uint32_t>(4 * words.size()))});
 
-    std::vector<std::string> source = RegisterPrelude("atmega128", disassembler::kGenericIOBase);
-    for (const std::string& equ : UnplacedCodeLabels(output)) source.push_back(equ);
-    for (const std::string& line : output) source.push_back(IsDecoderMessage(line) ? "; " + line : line);
-    shell::HeadlessAssembly again;
-    ASSERT_TRUE(again.Run((std::filesystem::path(testing::TempDir()) / "WORDS.ASM").string(), source))
-        << Joined(again.ReportLines());
-    const std::vector<std::uint8_t>& image = again.Context().Images.FlashImage;
-    for (std::uint32_t a = 0; a < 0x10000; ++a)
-      ASSERT_EQ(image[a], dis.flash[a]) << "at $" << DefHex(a) << ", word $" << DefHex(quarter * kPairs + a / 4);
+  std::vector<std::string> source = RegisterPrelude("atmega128", ioBase);
+  for (const std::string& equ : UnplacedCodeLabels(output)) source.push_back(equ);
+  for (const std::string& line : output) source.push_back(IsDecoderMessage(line) ? "; " + line : line);
+  shell::HeadlessAssembly again;
+  ASSERT_TRUE(again.Run((std::filesystem::path(testing::TempDir()) / "WORDS.ASM").string(), source))
+      << Joined(again.ReportLines());
+  const std::vector<std::uint8_t>& image = again.Context().Images.FlashImage;
+  for (std::uint32_t a = 0; a < 0x10000; ++a)
+    ASSERT_EQ(image[a], dis.flash[a]) << "at $" << DefHex(a) << ", word $" << DefHex(words[a / 4]);
+}
+
+TEST(RoundTrip, EveryInstructionWordAssemblesBackToItself) {
+  for (std::uint32_t quarter = 0; quarter < 4; ++quarter) {
+    SCOPED_TRACE("words from $" + DefHex(quarter * 0x4000));
+    std::vector<std::uint16_t> words;
+    for (std::uint32_t i = 0; i < 0x4000; ++i) words.push_back(static_cast<std::uint16_t>(quarter * 0x4000 + i));
+    ExpectWordsRoundTrip(words, disassembler::kGenericIOBase);
   }
+}
+
+TEST(RoundTrip, IOWordsAssembleBackToThemselvesOnAPartWithoutIOOffset) {
+  std::vector<std::uint16_t> words;
+  for (std::uint32_t w = 0x9800; w < 0x9C00; ++w) words.push_back(static_cast<std::uint16_t>(w));
+  for (std::uint32_t w = 0xB000; w < 0xC000; ++w) words.push_back(static_cast<std::uint16_t>(w));
+  ExpectWordsRoundTrip(words, 0);
 }
 
 }  // namespace
