@@ -1,18 +1,24 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "assembler/AsmContext.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
+#include "shell/AssembleCommand.h"
+#include "shell/qt/AssembleSinks.h"
 #include "shell/qt/QtText.h"
 
 namespace shell {
@@ -51,12 +57,20 @@ QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* name, const
   return button;
 }
 
-void AddCount(QWidget* parent, QHBoxLayout* layout, const char* caption, const char* name) {
+QLabel* AddCount(QWidget* parent, QHBoxLayout* layout, const char* caption, const char* name) {
   layout->addWidget(new QLabel(QString::fromLatin1(caption), parent));
   auto* count = new QLabel(QStringLiteral("0"), parent);
   count->setObjectName(QString::fromLatin1(name));
   count->setMinimumWidth(40);
   layout->addWidget(count);
+  return count;
+}
+
+QFont FixedPitchFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  return font;
 }
 
 }  // namespace
@@ -75,7 +89,61 @@ MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
   pcMainApp_->setCurrentWidget(Page("tsSource"));
 
   BuildStatusBar();
+  VeskHexMemo_ = AddReadOnlyMemo("tsVeskCode", "VeskHexMemo");
+  mSymbols_ = AddReadOnlyMemo("tsVeskSyms", "mSymbols");
+  BuildAssembleCommand();
   resize(1000, 700);
+}
+
+MainWindow::~MainWindow() = default;
+
+QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) {
+  QWidget* host = Page(page);
+  auto* layout = new QVBoxLayout(host);
+  auto* memo = new QPlainTextEdit(host);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setFont(FixedPitchFont());
+  layout->addWidget(memo);
+  return memo;
+}
+
+void MainWindow::BuildAssembleCommand() {
+  A_ = std::make_unique<assembler::AsmContext>();
+  A_->Pump.SetHook([] { QCoreApplication::processEvents(); });
+  A_->Outputs.OnShowSymbols = [this](const std::vector<std::string>& lines) { SetMemoLines(mSymbols_, lines); };
+  report_ = std::make_unique<MemoReport>(mDebugMemo_);
+  status_ = std::make_unique<WindowStatus>(panels_, counts_);
+  caption_ = std::make_unique<ButtonCaption>(btnAssemble_);
+  codeView_ = std::make_unique<MemoCodeView>(VeskHexMemo_);
+  command_ = std::make_unique<AssembleCommand>(*A_, sources_, *report_, *status_, *caption_, *codeView_);
+  command_->OnCopyEditorLines = [this] { CopyEditorLines(); };
+  connect(btnAssemble_, &QPushButton::clicked, this, &MainWindow::btnAssembleClick);
+}
+
+// Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
+void MainWindow::CopyEditorLines() {
+  sources_ = HeadlessSources();
+  sources_.SetMainSource(mainFileName_, MemoLines(sourceMemo_));
+  A_->Driver.MainSourceDir = platform::DirName(sources_.At(0).FileName);
+}
+
+void MainWindow::btnAssembleClick() {
+  bProgReportToStatus_ = false;
+  AssBTNClick();
+}
+
+void MainWindow::AssBTNClick() {
+  try {
+    command_->AssBTNClick();
+  } catch (const std::exception& e) {
+    // The run ends here with the button still reading "ABORT!"; the next click restores it.
+    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), ToQString(e.what()), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("AssembleException"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
 }
 
 QWidget* MainWindow::AddPage(const char* name, const QString& caption) {
@@ -97,7 +165,7 @@ QWidget* MainWindow::BuildSourcePage() {
   splitter->setObjectName(QStringLiteral("Splitter1"));
   auto* sources = new QTabWidget(splitter);
   sources->setObjectName(QStringLiteral("pcVesk"));
-  auto* report = new QPlainTextEdit(splitter);
+  auto* report = mDebugMemo_ = new QPlainTextEdit(splitter);
   report->setObjectName(QStringLiteral("mDebugMemo"));
   report->setReadOnly(true);
   report->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -110,11 +178,11 @@ QWidget* MainWindow::BuildSourcePage() {
   auto* group = new QGroupBox(page);
   group->setObjectName(QStringLiteral("gbAssemble"));
   auto* row = new QHBoxLayout(group);
-  AddCount(group, row, "Errors :", "L_Errors");
-  AddCount(group, row, "Undefined:", "L_Undef");
-  AddCount(group, row, "Redefined:", "L_Redef");
+  counts_[0] = AddCount(group, row, "Errors :", "L_Errors");
+  counts_[1] = AddCount(group, row, "Undefined:", "L_Undef");
+  counts_[2] = AddCount(group, row, "Redefined:", "L_Redef");
   row->addStretch(1);
-  AddButton(group, row, "btnAssemble", "Assemble");
+  btnAssemble_ = AddButton(group, row, "btnAssemble", "Assemble");
   AddButton(group, row, "btnWriteAVR2", "WriteAVR");
   AddButton(group, row, "btnFlushOptions", "FlushOptions");
   layout->addWidget(group);
@@ -123,7 +191,7 @@ QWidget* MainWindow::BuildSourcePage() {
 
 // The main source in a plain memo: the file named on the command line, or an empty "NEWFILE.ASM".
 void MainWindow::AddMainSourceTab(QTabWidget* sources) {
-  auto* memo = new QPlainTextEdit(sources);
+  auto* memo = sourceMemo_ = new QPlainTextEdit(sources);
   memo->setObjectName(QStringLiteral("SourceMemo0"));
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont font(QStringLiteral("Courier New"));
@@ -133,9 +201,8 @@ void MainWindow::AddMainSourceTab(QTabWidget* sources) {
   std::vector<std::string> lines;
   if (!mainSource_.empty() && platform::ReadTextLines(mainSource_, lines)) {
     tabName = platform::BaseName(mainSource_);
-    QStringList text;
-    for (const auto& line : lines) text << ToQString(line);
-    memo->setPlainText(text.join(QLatin1Char('\n')));
+    mainFileName_ = mainSource_;
+    SetMemoLines(memo, lines);
   }
   sources->addTab(memo, ToQString(tabName));
 }

@@ -2,7 +2,14 @@
 // The workbench's main window: the page control with its pages, the status bar with its three
 // panels. Pages are filled in by the units that own them.
 #include <QMainWindow>
+#include <memory>
 #include <string>
+
+#include "shell/HeadlessSources.h"
+
+namespace assembler {
+struct AsmContext;
+}
 
 class QTabWidget;
 class QLabel;
@@ -12,11 +19,18 @@ class QWidget;
 
 namespace shell {
 
+class AssembleCommand;
+class MemoReport;
+class WindowStatus;
+class ButtonCaption;
+class MemoCodeView;
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit MainWindow(const std::string& mainSource = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The main page control and its pages, by the names the rest of the system uses.
   QTabWidget* pcMainApp() const { return pcMainApp_; }
@@ -28,15 +42,42 @@ class MainWindow : public QMainWindow {
 
   const std::string& MainSourceArgument() const { return mainSource_; }
 
+  // The assembler behind the Assemble button; its pump keeps the window alive during a run.
+  assembler::AsmContext& Assembly() { return *A_; }
+  AssembleCommand& Command() { return *command_; }
+
+  void btnAssembleClick();
+  void AssBTNClick();
+
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
   void AddMainSourceTab(QTabWidget* sources);
   void BuildStatusBar();
+  QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
+  void BuildAssembleCommand();
+  void CopyEditorLines();
 
   std::string mainSource_;
+  std::string mainFileName_;  // record 0's file, empty for "NEWFILE.ASM"
   QTabWidget* pcMainApp_ = nullptr;
   QLabel* panels_[3] = {};
+  QLabel* counts_[3] = {};
+  QPlainTextEdit* sourceMemo_ = nullptr;
+  QPushButton* btnAssemble_ = nullptr;
+  QPlainTextEdit* mDebugMemo_ = nullptr;
+  QPlainTextEdit* VeskHexMemo_ = nullptr;
+  QPlainTextEdit* mSymbols_ = nullptr;
+  bool bProgReportToStatus_ = false;
+
+  // Until source tabs of their own exist, included files are read from disk at every run.
+  HeadlessSources sources_;
+  std::unique_ptr<assembler::AsmContext> A_;
+  std::unique_ptr<MemoReport> report_;
+  std::unique_ptr<WindowStatus> status_;
+  std::unique_ptr<ButtonCaption> caption_;
+  std::unique_ptr<MemoCodeView> codeView_;
+  std::unique_ptr<AssembleCommand> command_;
 };
 
 }  // namespace shell
