@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 class HeadlessAssemblyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(testing::TempDir()) / "vesk_headless_assembly";
+    // A folder per test: ctest runs the tests of this fixture side by side.
+    root = fs::path(testing::TempDir()) /
+           (std::string("vesk_headless_assembly_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "lib");
   }
