@@ -122,6 +122,15 @@ void OneStatement(AsmContext& A) {
   AcceptToken(A);
 }
 
+// Peeking past a source's last line gives the end of text at once, with no end-of-line item, so
+// a name left pending there (a mistyped mnemonic on the last line) would vanish without a word:
+// it stood alone on its line, which is 201 as on any other line.
+void LabelAtEndOfText(AsmContext& A) {
+  if (!A.Driver.PendingLabel) return;
+  A.Driver.PendingLabel = nullptr;
+  ReportError(A, errSyntax);
+}
+
 // The stall rule: with the same statement count and no branch changing form, a pass that
 // neither lowers the redefinitions nor the undefined names makes no progress.
 bool StallEnds(AsmContext& A, int32_t u0, int32_t r0) {
@@ -212,6 +221,7 @@ void AssembleStatements(AsmContext& A) {
     A.Lex.BracketDepth = 0;
     R.bEndPass = false;
     while (A.Lex.CurItem != I_Null && !R.bEndPass && !R.bAbort) OneStatement(A);
+    if (!R.bEndPass && !R.bAbort) LabelAtEndOfText(A);
     R.bEndPass = true;
     ReturnFromInclude(A);
   } while (!R.bEndPass && !R.bAbort);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AssemblyHarness.h"
+#include "SourceTreeHarness.h"
 #include "assembler/HashTrie.h"
 #include "assembler/KelAsm.h"
 #include "assembler/MT19937.h"
@@ -99,6 +100,32 @@ TEST(PassDriver, LabelsAndRedefinitions) {
       EXPECT_EQ(s && s->Mode == assembler::T_Addr ? s->IntValue : -999999, c.value) << c.source[0];
     }
   }
+}
+
+// The last line's end is the end of all text at once, with no end-of-line item after it; a name
+// alone there (a mistyped mnemonic) is still 201 and fails the run.
+TEST(PassDriver, ANameAloneOnTheLastLineIsASyntaxError) {
+  const struct {
+    Lines source;
+    bool ok;
+    std::string line;
+  } cases[] = {
+      {{"  nop", "  nopp"}, false, "TEST.ASM:2 : Syntax Error"},
+      {{"lonely"}, false, "TEST.ASM:1 : Syntax Error"},
+      {{"  db 1 extra"}, false, "TEST.ASM:1 : Syntax Error"},
+      {{"  nop", "done:"}, true, "nErrors = 0 nRedef = 0 nUndef = 0"},
+      {{"  nop", "last nop"}, true, "nErrors = 0 nRedef = 0 nUndef = 0"},
+      {{"  nop", "  end", "after"}, true, "nErrors = 0 nRedef = 0 nUndef = 0"},
+  };
+  for (const auto& c : cases) {
+    AssemblyHarness h;
+    EXPECT_EQ(h.Run(c.source), c.ok) << c.source.back();
+    EXPECT_TRUE(h.HasLine(c.line)) << c.source.back() << " | " << (h.report.empty() ? "" : h.report[0]);
+  }
+  asmtest::SourceTreeHarness tree;
+  tree.File("tail.inc", {"  nop", "  nopp"});
+  EXPECT_FALSE(tree.Run({"  include \"tail.inc\"", "  nop"}));
+  EXPECT_EQ(tree.report, (Lines{"tail.inc:2 : Syntax Error", "nErrors = 1 nRedef = 0 nUndef = 0"}));
 }
 
 TEST(PassDriver, EquAssignAndRegDefineTheirLabel) {
