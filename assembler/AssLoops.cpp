@@ -272,6 +272,7 @@ void ResetLoopStacks(LoopStackState& loops) {
     loops.ForStack[i] = TForLevel{};
   }
   loops.Repetitions = 0;
+  loops.CallPrefixUses.clear();
 }
 
 void LoopStatement(AsmContext& A, TToken token) {

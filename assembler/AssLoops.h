@@ -5,6 +5,8 @@
 // times is passed over with the lexer skipping.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "assembler/Parser.h"
 #include "assembler/Tokens.h"
@@ -40,10 +42,15 @@ struct LoopStackState {
   // Returns to a saved loop position so far in this pass. Together with the token counter it
   // tells one repetition of a body from another, identically in every pass.
   int32_t Repetitions = 0;
+  // The macro call prefixes given out so far in this pass, each with the number of calls that
+  // asked for it. The token counter also goes back at the return from an include and whenever an
+  // argument's text is read again, so two calls outside loops can meet the same count too.
+  std::unordered_map<std::string, int32_t> CallPrefixUses;
 };
 
-// Every saved position released and the repetition count cleared; the depths belong to
-// ResetBlockStacks, which calls this at every pass start and at the end of an assembly.
+// Every saved position released, the repetition count and the prefixes given out cleared; the
+// depths belong to ResetBlockStacks, which calls this at every pass start and at the end of an
+// assembly.
 void ResetLoopStacks(LoopStackState& loops);
 
 // REPEAT, UNTIL, WHILE, WEND, LOOP, LEND, FOR and NEXT/FEND, called with the keyword as the

@@ -176,6 +176,15 @@ void PassOverArguments(AsmContext& A) {
   }
 }
 
+// A prefix already given out in this pass: the number of its use follows after a "/", so the
+// labels of this call stay names of their own. Every pass makes the same calls in the same order,
+// so each call gets the same prefix in every pass.
+std::string UniqueCallPrefix(AsmContext& A, const std::string& prefix) {
+  const int32_t earlier = A.Loops.CallPrefixUses[prefix]++;
+  if (earlier == 0) return prefix;
+  return prefix.substr(0, prefix.size() - 2) + "/" + platform::IntToHex(U32(earlier), 1) + "].";
+}
+
 void ExpandMacro(AsmContext& A, const TRec& macro, const std::string& name, int32_t callItem) {
   LexerState& L = A.Lex;
   if (L.MacroDepth >= kMacroCallLimit) {
@@ -191,7 +200,7 @@ void ExpandMacro(AsmContext& A, const TRec& macro, const std::string& name, int3
     return;
   }
   SaveLexPos(A, entry.ReturnPos);
-  const std::string prefix = MacroCallPrefix(A, name, callItem);
+  const std::string prefix = UniqueCallPrefix(A, MacroCallPrefix(A, name, callItem));
   RestoreLexPosNoPrefix(A, macro.StartLex);
   L.pActiveMacro = L.MacroDepth;
   L.ProcPrefix = prefix;

@@ -25,6 +25,8 @@ void MendStatement(AsmContext& A);
 // The label prefix of one call: the caller's prefix, the name and, in brackets, the token count at
 // the call as six or more hex digits. Inside an assembly-time loop the number of loop repetitions
 // so far in the pass follows after a ":", since each repetition reads the call at the same count.
+// The expansion adds, after a "/", how often the prefix was given out before in the pass, since
+// the count also goes back after an include and when an argument's text is read again.
 std::string MacroCallPrefix(const AsmContext& A, const std::string& name, int32_t callItem);
 
 }  // namespace assembler

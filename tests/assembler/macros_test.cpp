@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AssemblyHarness.h"
+#include "SourceTreeHarness.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Macros.h"
 
@@ -128,6 +129,34 @@ TEST(Macros, ACallInsideALoopGetsAPrefixPerRepetition) {
     EXPECT_EQ(h.Bytes(0, n), c.bytes + " FF") << c.what;
     const auto names = NamesWith(h, ".here");
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << c.what;
+  }
+}
+
+// The token count goes back to the INCLUDE when the included file ends, and to the call each
+// time an argument's text is read: two calls may meet one count, and each still gets labels of
+// its own, the same in every pass.
+TEST(Macros, CallsThatMeetOneTokenCountGetPrefixesOfTheirOwn) {
+  const Lines definition{"m MACRO ()", "lab: nop", " DW lab", " MEND"};
+  {
+    asmtest::SourceTreeHarness h;
+    h.File("calls.inc", {" nop", " m()"});
+    Lines source = definition;
+    source.insert(source.end(), {" INCLUDE \"calls.inc\"", " DW 5", " m()"});
+    ASSERT_TRUE(h.Run(source)) << (h.report.empty() ? "" : h.report[0]);
+    EXPECT_EQ(h.Bytes(0, 13), "00 00 00 00 02 00 05 00 00 00 08 00 FF");
+    const auto names = NamesWith(h, ".lab");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+  }
+  {
+    AssemblyHarness h;
+    Lines source = definition;
+    source.insert(source.end(), {"twice MACRO (s)", " s", " s", " MEND", " twice({m()})"});
+    ASSERT_TRUE(h.Run(source)) << (h.report.empty() ? "" : h.report[0]);
+    EXPECT_EQ(h.Bytes(0, 9), "00 00 00 00 00 00 04 00 FF");
+    const auto names = NamesWith(h, ".lab");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], names[0].substr(0, names[0].size() - 5) + "/1].lab");
   }
 }
 
