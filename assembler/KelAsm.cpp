@@ -113,6 +113,7 @@ void OneStatement(AsmContext& A) {
   D.StatementCount = WrapAdd(D.StatementCount, 1);
   if (++D.MessagePumpCount >= kStatementsPerPump) {
     D.MessagePumpCount = 0;
+    D.ItemsAtLastPump = A.Lex.ItemsRead;
     A.Pump();
   }
   TSegmentRec& seg = CurrentSegment(A.Seg);
@@ -120,6 +121,10 @@ void OneStatement(AsmContext& A) {
   A.Lex.StatementLine = A.Lex.ILine;
   DispatchStatement(A);
   AcceptToken(A);
+  if (A.Lex.ItemsRead - D.ItemsAtLastPump >= kItemsPerPump) {
+    D.ItemsAtLastPump = A.Lex.ItemsRead;
+    A.Pump();
+  }
 }
 
 // Peeking past a source's last line gives the end of text at once, with no end-of-line item, so

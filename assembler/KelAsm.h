@@ -15,6 +15,9 @@ struct TRec;
 inline constexpr int32_t kPassLimit = 200;
 inline constexpr int32_t kStallLimit = 21;
 inline constexpr int32_t kStatementsPerPump = 100000;
+// Items read between two pumps at most (give or take one statement), for the statements that
+// read many: a long line repeated by a loop keeps the window responsive and the abort seen.
+inline constexpr uint32_t kItemsPerPump = 1u << 18;
 
 struct PassDriverState {
   TRec* PendingLabel = nullptr;  // the label that began the statement, not yet defined
@@ -22,6 +25,7 @@ struct PassDriverState {
   int32_t PrevStatementCount = 0;
   int32_t StallCount = 0;
   int32_t MessagePumpCount = 0;
+  uint32_t ItemsAtLastPump = 0;  // the lexer's ItemsRead at the last pump of the statement loop
   uint32_t AssemblySeed = 0;
   std::string TimeStr;
 

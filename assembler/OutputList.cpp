@@ -145,7 +145,8 @@ bool WriteOutputs(AsmContext& A) {
       ok = false;
     }
   }
-  if (!O.bSymbolsListed) {
+  // The default listing is only for the symbol page; without one it is not worth making.
+  if (!O.bSymbolsListed && O.OnShowSymbols) {
     std::vector<std::string> lines;
     ListSymbols(A, lines, 0);
     ShowSymbols(A, lines);

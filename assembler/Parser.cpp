@@ -1,5 +1,6 @@
 #include "assembler/Parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -33,10 +34,26 @@ int At(const LexerState& L, int32_t pos) {
   return static_cast<unsigned char>(TextOf(L.lTxt)[static_cast<size_t>(pos - 1)]);
 }
 
+// The position of the first character from `pos` on that `take` refuses (or one past the end).
+// Every character of every pass goes through here, so the line is looked up once.
+template <typename Take>
+int32_t ScanWhile(const LexerState& L, int32_t pos, Take take) {
+  if (pos < 1) return pos;
+  const std::string& text = TextOf(L.lTxt);
+  const int32_t end = std::min(L.LEnd, static_cast<int32_t>(text.size()));
+  while (pos <= end && take(static_cast<unsigned char>(text[static_cast<size_t>(pos - 1)]))) ++pos;
+  return pos;
+}
+
 void SetChar(LexerState& L, std::string_view text) {
   L.CurItem = I_Char;
-  L.ITxt = std::string(text);
+  L.ITxt.assign(text);
   L.LPos += static_cast<int32_t>(text.size());
+}
+
+void SetSingleChar(LexerState& L, int c) {
+  const char ch = static_cast<char>(c);
+  SetChar(L, std::string_view(&ch, 1));
 }
 
 // Digits 0-9 and A-F of either case from LPos on; value x 16 + digit each.
@@ -252,8 +269,8 @@ const TMacroParam* FindActiveParameter(const LexerState& L, const std::string& n
 void ScanIdentifier(AsmContext& A) {
   LexerState& L = A.Lex;
   const int32_t start = L.LPos;
-  while (IsIdentChar(At(L, L.LPos))) ++L.LPos;
-  L.ITxt = TextOf(L.lTxt).substr(static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  L.LPos = ScanWhile(L, L.LPos, IsIdentChar);
+  L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
   const TToken token = LookupKeyword(A.Keywords, L.ITxt);
   if (token != tNil) {
     L.CurItem = I_TokenN;
@@ -268,7 +285,7 @@ void ScanIdentifier(AsmContext& A) {
 // reading returns to just after the parameter name.
 void ScanArgumentEnd(AsmContext& A, int c) {
   LexerState& L = A.Lex;
-  SetChar(L, std::string(1, static_cast<char>(c)));
+  SetSingleChar(L, c);
   L.ArgEndLine = L.Line;
   L.ArgEndPos = L.LPos;
   L.ArgEndSrc = L.SourceIndex;
@@ -308,9 +325,12 @@ void ScanKeywordExpression(AsmContext& A) {
 constexpr std::string_view kPairs[] = {"(*", "*)", "<=", "<>", ">=", "&&", "<<", ">>",
                                        "*/", "!=", "..", "==", ":=", "::", "||"};
 
+// The first characters of the two-character items.
+bool MayStartPair(int c) { return std::string_view("(*<>&!.=:|").find(static_cast<char>(c)) != std::string_view::npos; }
+
 void ScanPunctuation(LexerState& L, int c) {
   const int next = At(L, L.LPos + 1);
-  if (next >= 0) {
+  if (next >= 0 && MayStartPair(c)) {
     const char pair[2] = {static_cast<char>(c), static_cast<char>(next)};
     for (std::string_view p : kPairs) {
       if (p == std::string_view(pair, 2)) {
@@ -319,7 +339,7 @@ void ScanPunctuation(LexerState& L, int c) {
       }
     }
   }
-  SetChar(L, std::string(1, static_cast<char>(c)));
+  SetSingleChar(L, c);
 }
 
 void ScanItem(AsmContext& A, int c) {
@@ -376,12 +396,21 @@ void CopyCommon(LexerState& L, const TLexPos& pos) {
   L.LastLTxt = pos.LastLTxt;
 }
 
-}  // namespace
-
-const std::string& TextOf(const LineText& line) {
-  static const std::string kEmpty;
-  return line ? *line : kEmpty;
+// The shared text of line `index` of the source; a copy is made only when the cache has none
+// of that text.
+const LineText& SharedLine(TSource& source, size_t index) {
+  const std::vector<std::string>& lines = *source.SourceLines;
+  if (source.CachedLines != source.SourceLines) {
+    source.LineCache.clear();
+    source.CachedLines = source.SourceLines;
+  }
+  if (source.LineCache.size() < lines.size()) source.LineCache.resize(lines.size());
+  LineText& shared = source.LineCache[index];
+  if (!shared || *shared != lines[index]) shared = std::make_shared<const std::string>(lines[index]);
+  return shared;
 }
+
+}  // namespace
 
 TMacroParam::~TMacroParam() {
   std::unique_ptr<TMacroParam> rest = std::move(pNext);
@@ -390,14 +419,15 @@ TMacroParam::~TMacroParam() {
 
 bool NextSourceLine(AsmContext& A) {
   LexerState& L = A.Lex;
-  const std::vector<std::string>* lines =
-      L.SourceIndex >= 0 && L.SourceIndex < 256 ? L.SourceFiles[static_cast<size_t>(L.SourceIndex)].SourceLines
-                                                : nullptr;
+  TSource* source = L.SourceIndex >= 0 && L.SourceIndex < 256 ? &L.SourceFiles[static_cast<size_t>(L.SourceIndex)]
+                                                               : nullptr;
+  const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    const std::string& text = (*lines)[static_cast<size_t>(L.Line)];
+    const size_t index = static_cast<size_t>(L.Line);
+    const std::string& text = (*lines)[index];
     ++L.Line;
     if (!text.empty()) {
-      L.lTxt = std::make_shared<const std::string>(text);
+      L.lTxt = SharedLine(*source, index);
       L.LEnd = static_cast<int32_t>(text.size());
       L.LPos = 1;
       return true;
@@ -413,10 +443,11 @@ void GetToken(AsmContext& A) {
   LexerState& L = A.Lex;
   L.ILine = L.Line;
   L.cItem = WrapAdd(L.cItem, 1);
+  ++L.ItemsRead;
   L.ITxt.clear();
   L.LastLPos = L.LPos;
   L.LastLine = L.Line;
-  L.LastLTxt = L.lTxt;
+  if (L.LastLTxt != L.lTxt) L.LastLTxt = L.lTxt;  // mostly the same line: no count to change
   for (;;) {
     if (L.LPos > L.LEnd) {
       L.ITxt.clear();
@@ -426,19 +457,18 @@ void GetToken(AsmContext& A) {
         L.CurItem = L.CurItem == I_EOL ? I_Null : I_EOL;
       return;
     }
-    const int c = At(L, L.LPos);
-    if (!IsBlank(c)) {
-      ScanItem(A, c);
+    L.LPos = ScanWhile(L, L.LPos, IsBlank);
+    if (L.LPos <= L.LEnd) {
+      ScanItem(A, At(L, L.LPos));
       return;
     }
-    ++L.LPos;
   }
 }
 
 void SkipBlanks(AsmContext& A) {
   LexerState& L = A.Lex;
   L.ITxt.clear();
-  while (IsBlank(At(L, L.LPos))) ++L.LPos;
+  L.LPos = ScanWhile(L, L.LPos, IsBlank);
   if (L.LPos > L.LEnd) L.CurItem = I_EOL;
 }
 
@@ -563,7 +593,10 @@ void ResetLexerFull(AsmContext& A) {
   ResetLexer(A);
   L.lTxt.reset();
   L.LastLTxt.reset();
-  for (TSource& source : L.SourceFiles) source.SourceLines = nullptr;
+  for (TSource& source : L.SourceFiles) {
+    source.SourceLines = source.CachedLines = nullptr;
+    source.LineCache.clear();
+  }
   for (TSourceRef& ref : L.IncludeStack) ReleaseLexPos(ref.ReturnLexPos);
 }
 

@@ -31,7 +31,9 @@ enum TItem : uint8_t {
 // position) costs no copy, however long the line is.
 using LineText = std::shared_ptr<const std::string>;
 
-const std::string& TextOf(const LineText& line);
+inline const std::string kNoLineText;
+// Inline: the lexer reads every character through it.
+inline const std::string& TextOf(const LineText& line) { return line ? *line : kNoLineText; }
 
 struct TLexPos {
   int32_t Line = 0;
@@ -58,6 +60,10 @@ struct TLexPos {
 struct TSource {
   const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
   std::string ShortName;
+  // The shared copies of the lines read so far in this run (for the SourceLines they were made
+  // from), so that later passes take the same text again instead of copying every line anew.
+  std::vector<LineText> LineCache;
+  const std::vector<std::string>* CachedLines = nullptr;
 };
 
 struct TSourceRef {
@@ -125,6 +131,7 @@ struct LexerState {
   int32_t ArgEndSrc = 0;
   int32_t IncludeDepth = 0;
   int32_t MacroDepth = 0;
+  uint32_t ItemsRead = 0;  // every item read, wrapping; the pass driver pumps by it too
 
   std::array<TSource, 256> SourceFiles;
   std::array<TSourceRef, 256> IncludeStack;            // 0 .. IncludeDepth

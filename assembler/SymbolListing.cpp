@@ -97,9 +97,16 @@ std::string SymbolLine(const AsmContext& A, const TRec& s, uint32_t options) {
 }
 
 // Without regard to case; lines that differ only in case keep a fixed order.
+// The order of the lines' lower-case forms (without making them: a listing of a large source
+// sorts many thousands of lines), and of the lines themselves where those are equal.
 bool LineBefore(const std::string& a, const std::string& b) {
-  const std::string la = platform::LowerCase(a), lb = platform::LowerCase(b);
-  return la != lb ? la < lb : a < b;
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto la = static_cast<unsigned char>(platform::LowerChar(a[i]));
+    const auto lb = static_cast<unsigned char>(platform::LowerChar(b[i]));
+    if (la != lb) return la < lb;
+  }
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 // The address field of an address-list line: "L" and every hex digit, up to the blank.

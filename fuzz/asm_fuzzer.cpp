@@ -73,7 +73,6 @@ Workspace& TheWorkspace() {
 }
 
 void CheckRepeatable(const fuzz::RunOutcome& first, const fuzz::RunOutcome& second) {
-  if (!first.Ok) return;
   if (!second.Ok) Fail("a clean run failed when repeated in the same context");
   if (second.Report != first.Report) Fail("a clean run reported differently when repeated");
   const assembler::MemoryImages& a = first.Images;
@@ -91,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ws.Hold(c.Files);
   auto A = std::make_unique<assembler::AsmContext>();
   const fuzz::RunOutcome first = fuzz::AssembleCase(*A, c, ws.Dir());
-  const fuzz::RunOutcome second = fuzz::AssembleCase(*A, c, ws.Dir());
-  CheckRepeatable(first, second);
+  if (first.Ok) CheckRepeatable(first, fuzz::AssembleCase(*A, c, ws.Dir()));
   return 0;
 }
