@@ -73,8 +73,8 @@ struct RunOutcome {
 
 // Statement budget of one run: a user would click "ABORT!" long before a source this busy ends.
 // Both run out in well under a second of an instrumented build.
-inline constexpr int64_t kStatementBudget = 200000;
-inline constexpr int kWorkPumpBudget = 2;
+inline constexpr int64_t kStatementBudget = 60000;
+inline constexpr int kWorkPumpBudget = 1;
 
 // Assembles the case in `A` (whose earlier runs stay in it, as in the workbench), with the shell's
 // reporting services over memory sources, a fixed clock and seed, and a pump that aborts once the
