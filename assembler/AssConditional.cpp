@@ -93,32 +93,20 @@ void IfStatement(AsmContext& A, bool labelled) {
 }
 
 void ElseStatement(AsmContext& A, bool labelled) {
-  if (A.Blocks.IfDepth == 0) {
-    ReportError(A, errMissingIf);
-    return;
-  }
-  ReportLabelled(A, labelled);
+  if (!ClosesOpenBlock(A, A.Blocks.IfDepth, errMissingIf, labelled)) return;
   if (ElseSeen(A)) ReportError(A, errSyntax);
   ElseSeen(A) = true;
   ScanToEndif(A, true);
 }
 
 void ElseIfStatement(AsmContext& A, bool labelled) {
-  if (A.Blocks.IfDepth == 0) {
-    ReportError(A, errMissingIf);
-    return;
-  }
-  ReportLabelled(A, labelled);
+  if (!ClosesOpenBlock(A, A.Blocks.IfDepth, errMissingIf, labelled)) return;
   if (ElseSeen(A)) ReportError(A, errSyntax);
   ScanToEndif(A, false);
 }
 
 void EndifStatement(AsmContext& A, bool labelled) {
-  if (A.Blocks.IfDepth == 0) {
-    ReportError(A, errMissingIf);
-    return;
-  }
-  ReportLabelled(A, labelled);
+  if (!ClosesOpenBlock(A, A.Blocks.IfDepth, errMissingIf, labelled)) return;
   --A.Blocks.IfDepth;
 }
 

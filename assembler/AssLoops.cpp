@@ -87,11 +87,7 @@ void WhileStatement(AsmContext& A, bool labelled) {
 
 void WendStatement(AsmContext& A, bool labelled) {
   int32_t& depth = A.Blocks.WhileDepth;
-  if (depth == 0) {
-    ReportError(A, errMissingWhile);
-    return;
-  }
-  ReportLabelled(A, labelled);
+  if (!ClosesOpenBlock(A, depth, errMissingWhile, labelled)) return;
   TLexPos& saved = A.Loops.WhileStack[Top(depth)];
   const TLexPos pos = saved;
   ReleaseLexPos(saved);
@@ -117,11 +113,7 @@ void LoopCountStatement(AsmContext& A, bool labelled) {
 
 void LendStatement(AsmContext& A, bool labelled) {
   int32_t& depth = A.Blocks.LoopDepth;
-  if (depth == 0) {
-    ReportError(A, errMissingLoop);
-    return;
-  }
-  ReportLabelled(A, labelled);
+  if (!ClosesOpenBlock(A, depth, errMissingLoop, labelled)) return;
   TLoopLevel& level = A.Loops.LoopStack[Top(depth)];
   level.Count = WrapSub(level.Count, 1);
   if (level.Count >= 1) {
@@ -232,11 +224,7 @@ bool StepOn(TForLevel& f) {
 
 void NextStatement(AsmContext& A, bool labelled) {
   int32_t& depth = A.Blocks.ForDepth;
-  if (depth == 0) {
-    ReportError(A, errMissingFor);
-    return;
-  }
-  ReportLabelled(A, labelled);
+  if (!ClosesOpenBlock(A, depth, errMissingFor, labelled)) return;
   TForLevel& level = A.Loops.ForStack[Top(depth)];
   if (StepOn(level)) {
     ReturnTo(A, level.Pos);

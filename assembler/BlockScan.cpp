@@ -17,6 +17,15 @@ void ReportLabelled(AsmContext& A, bool labelled) {
   if (labelled) ReportError(A, errSyntax);
 }
 
+bool ClosesOpenBlock(AsmContext& A, int32_t depth, int32_t missingError, bool labelled) {
+  if (depth == 0) {
+    ReportError(A, missingError);
+    return false;
+  }
+  ReportLabelled(A, labelled);
+  return true;
+}
+
 void ReportAtItem(AsmContext& A, int32_t code) {
   A.Lex.StatementLine = A.Lex.ILine;
   ReportError(A, code);

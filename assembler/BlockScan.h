@@ -15,6 +15,10 @@ struct AsmContext;
 bool TakeStatementLabel(AsmContext& A);
 void ReportLabelled(AsmContext& A, bool labelled);
 
+// A statement that closes a block of the kind whose open levels are `depth`: without an open
+// level it reports `missingError` and gives false; otherwise it reports a label it carried.
+bool ClosesOpenBlock(AsmContext& A, int32_t depth, int32_t missingError, bool labelled);
+
 // An error found while scanning is reported at the line of the item just read.
 void ReportAtItem(AsmContext& A, int32_t code);
 
