@@ -2,6 +2,8 @@
 // Whole assemblies of instruction statements: what a source assembles to, told as one line of
 // text (the words it planted, then the report lines of the closing pass), and the editor marks
 // it made.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,5 +58,18 @@ class EncoderHarness : public AssemblyHarness {
 
   std::vector<std::string> marks;  // "line: text", made in the closing pass
 };
+
+// One source and what assembling it gives (the words, or the report), for tables of cases.
+struct OutcomeCase {
+  std::vector<std::string> source;
+  std::string outcome;
+};
+
+inline void ExpectOutcomes(const std::vector<OutcomeCase>& cases) {
+  for (const OutcomeCase& c : cases) {
+    EncoderHarness h;
+    EXPECT_EQ(h.Assembled(c.source), c.outcome) << c.source.back();
+  }
+}
 
 }  // namespace asmtest

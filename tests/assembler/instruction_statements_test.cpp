@@ -10,19 +10,9 @@
 namespace {
 
 using asmtest::EncoderHarness;
+using asmtest::ExpectOutcomes;
 using Lines = std::vector<std::string>;
-
-struct Case {
-  Lines source;
-  std::string outcome;
-};
-
-void ExpectOutcomes(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EncoderHarness h;
-    EXPECT_EQ(h.Assembled(c.source), c.outcome) << c.source.back();
-  }
-}
+using Case = asmtest::OutcomeCase;
 
 TEST(InstructionStatements, OperandsOfEachGroupAssemble) {
   ExpectOutcomes({
