@@ -1,6 +1,7 @@
 #include "assembler/Parser.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -14,10 +15,27 @@
 namespace assembler {
 namespace {
 
-bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsIdentChar(int c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '$' || c == '%'; }
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+// What each byte can be in an item, looked up instead of tested: the lexer classifies every
+// character of every pass.
+enum CharClass : uint8_t { kBlank = 1, kLetter = 2, kDigit = 4, kIdentChar = 8 };
+
+constexpr std::array<uint8_t, 256> MakeCharClasses() {
+  std::array<uint8_t, 256> classes{};
+  classes[' '] = classes['\t'] = kBlank;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = classes[c - 'a' + 'A'] = kLetter | kIdentChar;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kIdentChar;
+  classes['_'] = classes['$'] = classes['%'] = kIdentChar;
+  return classes;
+}
+
+constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
+
+// `c` is a byte, or -1 for none.
+bool HasClass(int c, uint8_t cls) { return c >= 0 && c < 256 && (kCharClasses[static_cast<size_t>(c)] & cls); }
+bool IsLetter(int c) { return HasClass(c, kLetter); }
+bool IsDigit(int c) { return HasClass(c, kDigit); }
+bool IsIdentChar(int c) { return HasClass(c, kIdentChar); }
+bool IsBlank(int c) { return HasClass(c, kBlank); }
 bool IsRomanLetter(int c) {
   switch (c) {
     case 'C': case 'D': case 'I': case 'L': case 'M': case 'V': case 'X':
@@ -326,14 +344,20 @@ constexpr std::string_view kPairs[] = {"(*", "*)", "<=", "<>", ">=", "&&", "<<",
                                        "*/", "!=", "..", "==", ":=", "::", "||"};
 
 // The first characters of the two-character items.
-bool MayStartPair(int c) { return std::string_view("(*<>&!.=:|").find(static_cast<char>(c)) != std::string_view::npos; }
+bool MayStartPair(int c) {
+  switch (c) {
+    case '(': case '*': case '<': case '>': case '&': case '!': case '.': case '=': case ':': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
 
 void ScanPunctuation(LexerState& L, int c) {
   const int next = At(L, L.LPos + 1);
   if (next >= 0 && MayStartPair(c)) {
-    const char pair[2] = {static_cast<char>(c), static_cast<char>(next)};
     for (std::string_view p : kPairs) {
-      if (p == std::string_view(pair, 2)) {
+      if (p[0] == c && p[1] == next) {
         SetChar(L, p);
         return;
       }
@@ -342,38 +366,63 @@ void ScanPunctuation(LexerState& L, int c) {
   SetSingleChar(L, c);
 }
 
+void ScanComment(LexerState& L) {
+  L.LPos = L.LEnd + 1;
+  L.ITxt.clear();
+  L.CurItem = I_EOL;
+}
+
 void ScanItem(AsmContext& A, int c) {
   LexerState& L = A.Lex;
-  const int next = At(L, L.LPos + 1);
-  if (c == ';' || (c == '/' && next == '/')) {
-    L.LPos = L.LEnd + 1;
-    L.ITxt.clear();
-    L.CurItem = I_EOL;
-  } else if (c == '/') {
-    SetChar(L, next == '*' ? "/*" : "/");
-  } else if (c == ',' || c == ')') {
-    ScanArgumentEnd(A, c);
-  } else if (c == '%') {
-    if (next == '0' || next == '1')
-      ScanBinaryLiteral(L);
-    else
-      SetChar(L, "%");
-  } else if (c == '$') {
-    L.ITxt = "$";
-    ++L.LPos;
-    ScanHexDigits(L);
-  } else if (IsDigit(c)) {
-    ScanDigitItem(A, c);
-  } else if (IsLetter(c) || c == '_') {
+  if (IsLetter(c) || c == '_') {
     ScanIdentifier(A);
-  } else if (c == '[' && !L.bLexSkip && L.pActiveMacro > 0) {
-    ScanKeywordExpression(A);
-  } else if (c == '\'') {
-    ScanCharLiteral(A);
-  } else if (c == '"') {
-    ScanStringLiteral(A);
-  } else {
-    ScanPunctuation(L, c);
+    return;
+  }
+  if (IsDigit(c)) {
+    ScanDigitItem(A, c);
+    return;
+  }
+  const int next = At(L, L.LPos + 1);
+  switch (c) {
+    case ';':
+      ScanComment(L);
+      return;
+    case '/':
+      if (next == '/')
+        ScanComment(L);
+      else
+        SetChar(L, next == '*' ? "/*" : "/");
+      return;
+    case ',':
+    case ')':
+      ScanArgumentEnd(A, c);
+      return;
+    case '%':
+      if (next == '0' || next == '1')
+        ScanBinaryLiteral(L);
+      else
+        SetChar(L, "%");
+      return;
+    case '$':
+      L.ITxt = "$";
+      ++L.LPos;
+      ScanHexDigits(L);
+      return;
+    case '[':
+      if (!L.bLexSkip && L.pActiveMacro > 0)
+        ScanKeywordExpression(A);
+      else
+        ScanPunctuation(L, c);
+      return;
+    case '\'':
+      ScanCharLiteral(A);
+      return;
+    case '"':
+      ScanStringLiteral(A);
+      return;
+    default:
+      ScanPunctuation(L, c);
+      return;
   }
 }
 
