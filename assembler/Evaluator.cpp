@@ -126,6 +126,10 @@ Step Add(AsmContext& A, TExpRes& l, const TExpRes& r, bool plus) {
       return Step::Done;
     case erString:
       if (plus && IsString(r)) {
+        if (l.Str.size() + r.Str.size() > kMaxStringLength) {
+          ReportError(A, errOutOfResources);
+          return Step::Stop;
+        }
         l.Str += r.Str;
         return Step::Done;
       }

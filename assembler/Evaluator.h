@@ -33,6 +33,11 @@ inline void SetFloat(TExpRes& res, long double value) {
 // expression ends with the fatal error 212 instead of exhausting the stack.
 inline constexpr int32_t kMaxExpressionNesting = 255;
 
+// No text grows beyond this: a source that keeps doubling a string in a loop gets error 212
+// instead of taking all memory and ending the process. Small enough that a loop copying texts
+// of this size still reaches its next pump (and the abort) in reasonable time.
+inline constexpr size_t kMaxStringLength = size_t{1} << 16;
+
 struct EvaluatorState {
   bool bExprUndefined = false;   // the expression used an undefined name
   bool bExprUsedSymbol = false;  // the expression looked a name up

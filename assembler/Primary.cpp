@@ -215,6 +215,8 @@ void OneArgumentFunction(AsmContext& A, TToken token, TExpRes& res) {
       if (v.Sort == erString) return SetInt(res, static_cast<int32_t>(v.Str.size()));
       break;
     case tMORSE:
+      // A character's code takes up to eight characters.
+      if (v.Sort == erString && v.Str.size() > kMaxStringLength / 8) return ReportError(A, errOutOfResources);
       if (v.Sort == erString) return SetString(res, MorseText(v.Str));
       if (v.Sort == erInteger) return SetString(res, MorseText(std::to_string(v.Int)));
       break;

@@ -28,11 +28,14 @@ bool BuildMessage(AsmContext& A, PrintRadix radix, std::string& message) {
   ReadItemList(A, [&](const TExpRes& res) {
     switch (res.Sort) {
       case erInteger: message += IntegerText(res.Int, radix) + " "; return true;
-      case erString: message += res.Str; return true;
+      case erString:
+        if (message.size() + res.Str.size() > kMaxStringLength) break;
+        message += res.Str;
+        return true;
       case erFloat: message += GeneralFloatText(res.Float) + " "; return true;
       case erError: break;
     }
-    ReportError(A, errSyntax);
+    ReportError(A, res.Sort == erString ? errOutOfResources : errSyntax);
     return false;
   });
   return A.Run.nErrors == errors;

@@ -71,10 +71,11 @@ struct RunOutcome {
   assembler::MemoryImages Images;
 };
 
-// Statement budget of one run: a user would click "ABORT!" long before a source this busy ends.
-// Both run out in well under a second of an instrumented build.
+// The work one run may do: a user would click "ABORT!" long before a source this busy ends. The
+// statements of the passes so far are counted at each pass start; the pumps in the middle of a
+// pass (after 100000 statements or 262144 items) beyond kWorkPumpBudget abort the run.
 inline constexpr int64_t kStatementBudget = 60000;
-inline constexpr int kWorkPumpBudget = 1;
+inline constexpr int kWorkPumpBudget = 0;
 
 // Assembles the case in `A` (whose earlier runs stay in it, as in the workbench), with the shell's
 // reporting services over memory sources, a fixed clock and seed, and a pump that aborts once the
