@@ -102,14 +102,14 @@ void AddKeyword(KeywordTable& table, std::string_view spelling, TToken token) {
   rec.Token = token;
   rec.AllNext = table.AllHead;
   table.AllHead = &rec;
-  TKeywordRec*& bucket = table.Buckets[rec.CRC & 255];
+  TKeywordRec*& bucket = table.Buckets[rec.CRC & (kKeywordBuckets - 1)];
   rec.BucketNext = bucket;
   bucket = &rec;
 }
 
 const TKeywordRec* FindKeyword(const KeywordTable& table, std::string_view text) {
   const uint32_t crc = KeywordCRC(text);
-  for (const TKeywordRec* r = table.Buckets[crc & 255]; r; r = r->BucketNext) {
+  for (const TKeywordRec* r = table.Buckets[crc & (kKeywordBuckets - 1)]; r; r = r->BucketNext) {
     if (r->CRC == crc && static_cast<size_t>(r->Len) == text.size() && r->Name == text) return r;
   }
   return nullptr;

@@ -44,8 +44,12 @@ struct TKeywordRec {
   TKeywordRec* BucketNext = nullptr;
 };
 
+// Buckets by the low bits of the CRC: enough that most identifiers which are no keyword meet an
+// empty bucket, since the lexer looks up every identifier of every pass.
+inline constexpr uint32_t kKeywordBuckets = 1024;
+
 struct KeywordTable {
-  TKeywordRec* Buckets[256] = {};
+  TKeywordRec* Buckets[kKeywordBuckets] = {};
   TKeywordRec* AllHead = nullptr;
   std::deque<TKeywordRec> Records;  // owns every record; addresses stay put as it grows
 };
