@@ -17,7 +17,7 @@ inline constexpr int32_t kStallLimit = 21;
 inline constexpr int32_t kStatementsPerPump = 100000;
 // Items read between two pumps at most (give or take one statement), for the statements that
 // read many: a long line repeated by a loop keeps the window responsive and the abort seen.
-inline constexpr uint32_t kItemsPerPump = 1u << 16;
+inline constexpr uint32_t kItemsPerPump = 1u << 18;
 
 struct PassDriverState {
   TRec* PendingLabel = nullptr;  // the label that began the statement, not yet defined

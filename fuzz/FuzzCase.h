@@ -73,7 +73,7 @@ struct RunOutcome {
 
 // The work one run may do: a user would click "ABORT!" long before a source this busy ends. The
 // statements of the passes so far are counted at each pass start; the pumps in the middle of a
-// pass (after 100000 statements or 65536 items) beyond kWorkPumpBudget abort the run.
+// pass (after 100000 statements or 262144 items) beyond kWorkPumpBudget abort the run.
 inline constexpr int64_t kStatementBudget = 60000;
 inline constexpr int kWorkPumpBudget = 0;
 
