@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/Crc32.h"
 #include "fuzz/FuzzCase.h"
 #include "platform/TextFile.h"
 
@@ -82,6 +83,19 @@ void CheckRepeatable(const fuzz::RunOutcome& first, const fuzz::RunOutcome& seco
     Fail("a clean run placed different bytes when repeated");
 }
 
+// With VESK_FUZZ_DIGEST set, each run prints what it produced, so that two builds can be compared
+// input by input (fuzz/differ): the outcome, every report line and a checksum of each image.
+void PrintDigest(const fuzz::RunOutcome& r) {
+  const auto crc = [](const auto& bytes) {
+    return assembler::NameCRC(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  };
+  std::printf("ok=%d aborted=%d flash=%08x eeprom=%08x fuses=%08x settings=%08x\n", r.Ok, r.Aborted,
+              crc(r.Images.FlashImage), crc(r.Images.EEROMImage), crc(r.Images.FuseImage),
+              crc(r.Images.ProgSettingsImage));
+  for (const std::string& line : r.Report) std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ws.Hold(c.Files);
   auto A = std::make_unique<assembler::AsmContext>();
   const fuzz::RunOutcome first = fuzz::AssembleCase(*A, c, ws.Dir());
+  if (std::getenv("VESK_FUZZ_DIGEST")) PrintDigest(first);
   if (first.Ok) CheckRepeatable(first, fuzz::AssembleCase(*A, c, ws.Dir()));
   return 0;
 }
