@@ -36,8 +36,10 @@ void EmitUnit(AsmContext& A, uint32_t value, int32_t unitSize, bool stored) {
   }
 }
 
-// The units an item stands for: an integer, each character of a string, a float rounded.
-bool ItemUnits(AsmContext& A, const TExpRes& res, const std::function<void(uint32_t)>& unit) {
+// The units an item stands for: an integer, each character of a string, a float rounded. A
+// template, as every item of every data list comes here and a std::function would be built for each.
+template <typename UnitFn>
+bool ItemUnits(AsmContext& A, const TExpRes& res, UnitFn unit) {
   switch (res.Sort) {
     case erInteger:
       unit(U32(res.Int));

@@ -178,8 +178,9 @@ void KeywordStatement(AsmContext& A) {
   const TToken token = A.Lex.ITokVal;
   if (LabelStatement(A, token)) return;
   DefinePendingLabel(A);
-  if (FixedInstruction(A, token) || DataStatement(A, token) || DirectiveStatement(A, token) ||
-      EncodedInstruction(A, token))
+  // The switches first: the table of fixed words is searched item by item.
+  if (EncodedInstruction(A, token) || DataStatement(A, token) || DirectiveStatement(A, token) ||
+      FixedInstruction(A, token))
     return;
   ReportError(A, errSyntax);
 }

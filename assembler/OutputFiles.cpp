@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/Path.h"
 #include "platform/Strings.h"
@@ -35,16 +36,15 @@ void ForEachLine(uint32_t start, uint32_t length, bool aligned, LineFn line) {
   }
 }
 
-std::string ExtendedAddressRecord(uint32_t upper) {
-  std::string rec = ":02000004";
+void AppendExtendedAddressRecord(std::string& rec, uint32_t upper) {
+  rec += ":02000004";
   AppendHex(rec, upper, 4);
   const uint32_t sum = 2 + 4 + (upper >> 8) + (upper & 0xFF);
   AppendHex(rec, (0u - sum) & 0xFF, 2);
-  return rec;
 }
 
-std::string IntelDataRecord(uint32_t address, uint32_t count, const TImageReader& read) {
-  std::string rec = ":";
+void AppendIntelDataRecord(std::string& rec, uint32_t address, uint32_t count, const TImageReader& read) {
+  rec += ":";
   AppendHex(rec, count, 2);
   AppendHex(rec, address & 0xFFFF, 4);
   rec += "00";
@@ -55,7 +55,39 @@ std::string IntelDataRecord(uint32_t address, uint32_t count, const TImageReader
     sum += b;
   }
   AppendHex(rec, (0u - sum) & 0xFF, 2);
-  return rec;
+}
+
+// Calls `record(text)` for every record in order. One buffer serves all records, so a large image
+// costs no allocation per record.
+template <typename RecordFn>
+void ForEachIntelRecord(uint32_t start, uint32_t length, const TImageReader& read, RecordFn record) {
+  std::string rec;
+  uint32_t upper = start >> 16;
+  AppendExtendedAddressRecord(rec, upper);
+  record(rec);
+  ForEachLine(start, length, true, [&](uint64_t address, uint32_t count) {
+    const uint32_t a = Address32(address);
+    if ((a >> 16) != upper) {
+      upper = a >> 16;
+      rec.clear();
+      AppendExtendedAddressRecord(rec, upper);
+      record(rec);
+    }
+    rec.clear();
+    AppendIntelDataRecord(rec, a, count, read);
+    record(rec);
+  });
+  record(std::string_view(":00000001FF"));
+}
+
+// The Intel HEX file's text, written straight into one string.
+std::string IntelHexText(uint32_t start, uint32_t length, const TImageReader& read) {
+  std::string text;
+  ForEachIntelRecord(start, length, read, [&](std::string_view rec) {
+    text += rec;
+    text += "\r\n";
+  });
+  return text;
 }
 
 // S1, S2 or S3: 2, 3 or 4 address bytes.
@@ -118,7 +150,7 @@ std::string OutputText(const TFILE_Def& def, const TImageReader& read, const TOu
     case TFileKind::ftBinary:
       return BinaryImage(def.Start, def.Length, read);
     case TFileKind::ftIntelHex:
-      return platform::JoinLinesCrLf(IntelHexLines(def.Start, def.Length, read));
+      return IntelHexText(def.Start, def.Length, read);
     case TFileKind::ftSrecHex:
       return platform::JoinLinesCrLf(SRecordLines(def.Start, def.Length, read));
     case TFileKind::ftHexDB:
@@ -153,17 +185,8 @@ std::string BinaryImage(uint32_t start, uint32_t length, const TImageReader& rea
 }
 
 std::vector<std::string> IntelHexLines(uint32_t start, uint32_t length, const TImageReader& read) {
-  uint32_t upper = start >> 16;
-  std::vector<std::string> lines{ExtendedAddressRecord(upper)};
-  ForEachLine(start, length, true, [&](uint64_t address, uint32_t count) {
-    const uint32_t a = Address32(address);
-    if ((a >> 16) != upper) {
-      upper = a >> 16;
-      lines.push_back(ExtendedAddressRecord(upper));
-    }
-    lines.push_back(IntelDataRecord(a, count, read));
-  });
-  lines.push_back(":00000001FF");
+  std::vector<std::string> lines;
+  ForEachIntelRecord(start, length, read, [&](std::string_view rec) { lines.emplace_back(rec); });
   return lines;
 }
 

@@ -10,9 +10,4 @@ void ResetDefaultSegment(SegmentState& seg) {
   seg.CurrSegment = 0;
 }
 
-TSegmentRec& CurrentSegment(SegmentState& seg) {
-  const int32_t n = seg.CurrSegment;
-  return seg.Segments[n >= 0 && n < 256 ? static_cast<size_t>(n) : 0];
-}
-
 }  // namespace assembler

@@ -2,6 +2,7 @@
 // The segment table: where the current statement places its bytes. The default segment 0 covers
 // all four memory images.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace assembler {
@@ -29,7 +30,11 @@ struct SegmentState {
 // Segment 0 back to its pass-start values and made current.
 void ResetDefaultSegment(SegmentState& seg);
 
-// The segment in use (segment 0 should CurrSegment ever leave the table).
-TSegmentRec& CurrentSegment(SegmentState& seg);
+// The segment in use (segment 0 should CurrSegment ever leave the table). Inline: every emitted
+// byte and every statement asks for it.
+inline TSegmentRec& CurrentSegment(SegmentState& seg) {
+  const int32_t n = seg.CurrSegment;
+  return seg.Segments[n >= 0 && n < 256 ? static_cast<std::size_t>(n) : 0];
+}
 
 }  // namespace assembler

@@ -45,12 +45,17 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 std::string IntToHex(unsigned long long value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
+  // Filled from the end of a buffer wide enough for 16 digits, so no digit is ever moved.
+  char buf[16];
+  char* first = buf + sizeof buf;
   do {
-    out.insert(out.begin(), kDigits[value & 15]);
+    *--first = kDigits[value & 15];
     value >>= 4;
   } while (value != 0);
-  while (static_cast<int>(out.size()) < digits) out.insert(out.begin(), '0');
+  const std::size_t used = static_cast<std::size_t>(buf + sizeof buf - first);
+  const std::size_t width = digits > 0 ? static_cast<std::size_t>(digits) : 0;
+  std::string out(width > used ? width - used : 0, '0');
+  out.append(first, used);
   return out;
 }
 

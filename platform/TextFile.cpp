@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,20 +39,31 @@ mode_t ModeForSave(const std::string& path) {
   return 0666 & ~mask;
 }
 
+const char* NextLineFeed(const char* from, const char* end) {
+  const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+  return lf ? static_cast<const char*>(lf) : end;
+}
+
 }  // namespace
 
+// Lines end at CR LF, LF or CR. memchr finds each LF in bulk, and a lone CR is looked for only
+// up to the next LF; that LF is kept while CRs end the lines before it, so a file of CR lines is
+// still scanned only about twice.
 std::vector<std::string> SplitLines(const std::string& bytes) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  const std::size_t n = bytes.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = bytes[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(bytes, start, i - start);
-    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  lines.reserve(static_cast<std::size_t>(std::count(begin, end, '\n')) + 1);
+  const char* start = begin;
+  const char* stop = NextLineFeed(begin, end);
+  while (start < end) {
+    if (start > stop) stop = NextLineFeed(start, end);
+    const void* cr = std::memchr(start, '\r', static_cast<std::size_t>(stop - start));
+    const char* lineEnd = cr ? static_cast<const char*>(cr) : stop;
+    lines.emplace_back(start, lineEnd);
+    start = lineEnd + 1;
+    if (cr && lineEnd + 1 == stop && stop < end) start = stop + 1;  // CR LF
   }
-  if (start < n) lines.emplace_back(bytes, start, n - start);
   return lines;
 }
 

@@ -62,6 +62,7 @@ void AssembleCommand::Run() {
 }
 
 void AssembleCommand::ShowCodeHexDump() {
+  if (!codeView_.Shown()) return;
   codeView_.SetLines(CodeHexDumpLines(A.Images.FlashImage, A.Parts.FlashSize, A.Images.EEROMImage,
                                       A.Parts.EEROMSize));
 }

@@ -35,6 +35,8 @@ class CodeView {
  public:
   virtual ~CodeView() = default;
   virtual void SetLines(const std::vector<std::string>& lines) = 0;
+  // False for a view nobody can see (the headless tool): the dump is then not computed at all.
+  virtual bool Shown() const { return true; }
 };
 
 class AssembleCommand {

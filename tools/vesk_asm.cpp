@@ -55,6 +55,7 @@ class PlainCaption : public shell::CommandCaption {
 class NoCodeView : public shell::CodeView {
  public:
   void SetLines(const std::vector<std::string>&) override {}
+  bool Shown() const override { return false; }
 };
 
 struct FlagOption {

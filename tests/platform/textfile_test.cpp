@@ -23,6 +23,7 @@ TEST(SplitLines, AcceptsEveryLineEndWithoutAnEmptyLastLine) {
       {"a\r\n\r\nb", {"a", "", "b"}},
       {"\n", {""}},
       {"a\n\rb", {"a", "", "b"}},
+      {"a\rb\r\nc\r\rd\ne", {"a", "b", "c", "", "d", "e"}},
       {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::SplitLines(c.bytes), c.lines) << c.bytes;
