@@ -174,7 +174,9 @@ bool LabelStatement(AsmContext& A, TToken token) {
   }
 }
 
-void KeywordStatement(AsmContext& A) {
+// The three statement kinds stay out of line: inlined, their frames would be set up for every
+// statement, the end-of-line one (the most common) included.
+[[gnu::noinline]] void KeywordStatement(AsmContext& A) {
   const TToken token = A.Lex.ITokVal;
   if (LabelStatement(A, token)) return;
   DefinePendingLabel(A);
@@ -185,7 +187,7 @@ void KeywordStatement(AsmContext& A) {
   ReportError(A, errSyntax);
 }
 
-void IdentifierStatement(AsmContext& A) {
+[[gnu::noinline]] void IdentifierStatement(AsmContext& A) {
   LexerState& L = A.Lex;
   const std::string name = L.ITxt;
   PeekToken(A);
@@ -210,7 +212,7 @@ void GlobalLabel(AsmContext& A) {
   AcceptToken(A);
 }
 
-void CharStatement(AsmContext& A) {
+[[gnu::noinline]] void CharStatement(AsmContext& A) {
   const std::string& c = A.Lex.ITxt;
   if (c == ":") {
     DefinePendingLabel(A);

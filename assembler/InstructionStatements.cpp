@@ -1,5 +1,8 @@
 #include "assembler/InstructionStatements.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "assembler/AsmContext.h"
@@ -73,10 +76,20 @@ constexpr Keyword kKeywords[] = {
 };
 // clang-format on
 
+// Each token's row of kKeywords, or -1: every instruction statement looks its row up.
+constexpr std::array<int8_t, kTokenCount> kKeywordRows = [] {
+  static_assert(std::size(kKeywords) < 128);
+  std::array<int8_t, kTokenCount> rows{};
+  rows.fill(-1);
+  for (size_t i = 0; i < std::size(kKeywords); ++i)
+    if (rows[kKeywords[i].token] < 0) rows[kKeywords[i].token] = static_cast<int8_t>(i);
+  return rows;
+}();
+
 const Keyword* KeywordOf(TToken token) {
-  for (const Keyword& k : kKeywords)
-    if (k.token == token) return &k;
-  return nullptr;
+  if (token >= kTokenCount) return nullptr;
+  const int row = kKeywordRows[token];
+  return row < 0 ? nullptr : &kKeywords[row];
 }
 
 void OneRegister(AsmContext& A, Op op) {

@@ -1,6 +1,8 @@
 #include "assembler/Macros.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "assembler/AsmContext.h"
 #include "assembler/AssLoops.h"
@@ -179,10 +181,13 @@ void PassOverArguments(AsmContext& A) {
 // A prefix already given out in this pass: the number of its use follows after a "/", so the
 // labels of this call stay names of their own. Every pass makes the same calls in the same order,
 // so each call gets the same prefix in every pass.
-std::string UniqueCallPrefix(AsmContext& A, const std::string& prefix) {
+void MakeCallPrefixUnique(AsmContext& A, std::string& prefix) {
   const int32_t earlier = A.Loops.CallPrefixUses[prefix]++;
-  if (earlier == 0) return prefix;
-  return prefix.substr(0, prefix.size() - 2) + "/" + platform::IntToHex(U32(earlier), 1) + "].";
+  if (earlier == 0) return;
+  prefix.resize(prefix.size() - 2);
+  prefix += '/';
+  prefix += platform::IntToHex(U32(earlier), 1);
+  prefix += "].";
 }
 
 void ExpandMacro(AsmContext& A, const TRec& macro, const std::string& name, int32_t callItem) {
@@ -200,18 +205,29 @@ void ExpandMacro(AsmContext& A, const TRec& macro, const std::string& name, int3
     return;
   }
   SaveLexPos(A, entry.ReturnPos);
-  const std::string prefix = UniqueCallPrefix(A, MacroCallPrefix(A, name, callItem));
+  std::string prefix = MacroCallPrefix(A, name, callItem);
+  MakeCallPrefixUnique(A, prefix);
   RestoreLexPosNoPrefix(A, macro.StartLex);
   L.pActiveMacro = L.MacroDepth;
-  L.ProcPrefix = prefix;
+  L.ProcPrefix = std::move(prefix);
 }
 
 }  // namespace
 
+// Built by appending into one string: every macro call of every pass makes one.
 std::string MacroCallPrefix(const AsmContext& A, const std::string& name, int32_t callItem) {
-  std::string count = platform::IntToHex(U32(callItem), 6);
-  if (InsideLoop(A)) count += ":" + platform::IntToHex(U32(A.Loops.Repetitions), 1);
-  return A.Lex.ProcPrefix + name + "[" + count + "].";
+  std::string prefix;
+  prefix.reserve(A.Lex.ProcPrefix.size() + name.size() + 24);
+  prefix += A.Lex.ProcPrefix;
+  prefix += name;
+  prefix += '[';
+  prefix += platform::IntToHex(U32(callItem), 6);
+  if (InsideLoop(A)) {
+    prefix += ':';
+    prefix += platform::IntToHex(U32(A.Loops.Repetitions), 1);
+  }
+  prefix += "].";
+  return prefix;
 }
 
 void MacroDefinition(AsmContext& A) {

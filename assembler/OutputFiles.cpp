@@ -1,6 +1,7 @@
 #include "assembler/OutputFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -36,46 +37,58 @@ void ForEachLine(uint32_t start, uint32_t length, bool aligned, LineFn line) {
   }
 }
 
-void AppendExtendedAddressRecord(std::string& rec, uint32_t upper) {
-  rec += ":02000004";
-  AppendHex(rec, upper, 4);
-  const uint32_t sum = 2 + 4 + (upper >> 8) + (upper & 0xFF);
-  AppendHex(rec, (0u - sum) & 0xFF, 2);
+// Records are built in a buffer on the stack: a large image costs no allocation per record and no
+// capacity check per digit. The longest is a data record: ":", count, address, type, 16 data
+// bytes, checksum.
+constexpr size_t kMaxIntelRecord = 1 + 2 + 4 + 2 + 2 * 16 + 2;
+using IntelRecordBuffer = std::array<char, kMaxIntelRecord>;
+
+// Exactly `digits` upper-case hex digits of the low bits of `value` at `out`; returns their end.
+char* PutHex(char* out, uint64_t value, int digits) {
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 15];
+  return out;
 }
 
-void AppendIntelDataRecord(std::string& rec, uint32_t address, uint32_t count, const TImageReader& read) {
-  rec += ":";
-  AppendHex(rec, count, 2);
-  AppendHex(rec, address & 0xFFFF, 4);
-  rec += "00";
+std::string_view Written(const IntelRecordBuffer& buf, const char* end) {
+  return std::string_view(buf.data(), static_cast<size_t>(end - buf.data()));
+}
+
+std::string_view ExtendedAddressRecord(IntelRecordBuffer& buf, uint32_t upper) {
+  char* p = std::copy_n(":02000004", 9, buf.data());
+  p = PutHex(p, upper, 4);
+  const uint32_t sum = 2 + 4 + (upper >> 8) + (upper & 0xFF);
+  return Written(buf, PutHex(p, (0u - sum) & 0xFF, 2));
+}
+
+// `count` is at most 16.
+std::string_view IntelDataRecord(IntelRecordBuffer& buf, uint32_t address, uint32_t count, const TImageReader& read) {
+  char* p = buf.data();
+  *p++ = ':';
+  p = PutHex(p, count, 2);
+  p = PutHex(p, address & 0xFFFF, 4);
+  p = PutHex(p, 0, 2);
   uint32_t sum = count + ((address >> 8) & 0xFF) + (address & 0xFF);
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t b = read(address + i);
-    AppendHex(rec, b, 2);
+    p = PutHex(p, b, 2);
     sum += b;
   }
-  AppendHex(rec, (0u - sum) & 0xFF, 2);
+  return Written(buf, PutHex(p, (0u - sum) & 0xFF, 2));
 }
 
-// Calls `record(text)` for every record in order. One buffer serves all records, so a large image
-// costs no allocation per record.
+// Calls `record(text)` for every record in order.
 template <typename RecordFn>
 void ForEachIntelRecord(uint32_t start, uint32_t length, const TImageReader& read, RecordFn record) {
-  std::string rec;
+  IntelRecordBuffer buf;
   uint32_t upper = start >> 16;
-  AppendExtendedAddressRecord(rec, upper);
-  record(rec);
+  record(ExtendedAddressRecord(buf, upper));
   ForEachLine(start, length, true, [&](uint64_t address, uint32_t count) {
     const uint32_t a = Address32(address);
     if ((a >> 16) != upper) {
       upper = a >> 16;
-      rec.clear();
-      AppendExtendedAddressRecord(rec, upper);
-      record(rec);
+      record(ExtendedAddressRecord(buf, upper));
     }
-    rec.clear();
-    AppendIntelDataRecord(rec, a, count, read);
-    record(rec);
+    record(IntelDataRecord(buf, a, count, read));
   });
   record(std::string_view(":00000001FF"));
 }

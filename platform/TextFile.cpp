@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +52,6 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   std::vector<std::string> lines;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
-  lines.reserve(static_cast<std::size_t>(std::count(begin, end, '\n')) + 1);
   const char* start = begin;
   const char* stop = NextLineFeed(begin, end);
   while (start < end) {
@@ -79,23 +77,33 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The file is read straight into `bytes`, sized from fstat first, so a large source is neither
+// copied through a small buffer nor moved while the string grows. The size is only a hint: reading
+// goes on to the end of the file, whatever its length by then.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, errno);
+  struct stat st;
+  std::size_t room = 65536;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    room = static_cast<std::size_t>(st.st_size) + 1;  // one more, so the end is seen by a read of 0
   bytes.clear();
-  char buf[65536];
+  std::size_t used = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (bytes.size() - used == 0) bytes.resize(used + room);
+    ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
+      bytes.resize(used);
       return Fail(error, err);
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  bytes.resize(used);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // written. Exit status: 0 success, 1 the assembly failed or an output could not be written, 2 a
 // usage or file error (one line on standard error naming the file and the reason).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -153,5 +154,7 @@ int main(int argc, char** argv) {
   }
   // A file that can't be written has its report line; the others are still written.
   std::fflush(stdout);
-  return command.bAssembledOK && command.bOutputsWritten ? kExitSuccess : kExitFailed;
+  // The process ends here and its memory with it: tearing down the assembler's tables and the
+  // source lines one allocation at a time would only add to the run.
+  std::_Exit(command.bAssembledOK && command.bOutputsWritten ? kExitSuccess : kExitFailed);
 }

@@ -52,6 +52,18 @@ TEST_F(TextFiles, WritesCrLfAndReadsBack) {
   EXPECT_EQ(lines, (Lines{"ldi r16,1", "", "\xE9"}));
 }
 
+TEST_F(TextFiles, ReadsEveryByteOfEmptyAndLargeFiles) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{200003}}) {
+    std::string written(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) written[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string path = dir_ + "/f" + std::to_string(size);
+    ASSERT_TRUE(platform::WriteFileAtomic(path, written));
+    std::string bytes = "left over";
+    ASSERT_TRUE(platform::ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, written) << size;
+  }
+}
+
 TEST_F(TextFiles, FailedSaveKeepsTheOldContentAndLeavesNoTemporary) {
   // A rename over a non-empty folder fails after the temporary was written, even for root.
   std::string target = dir_ + "/busy";
