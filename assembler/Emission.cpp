@@ -1,5 +1,7 @@
 #include "assembler/Emission.h"
 
+#include <cstdint>
+
 #include "assembler/AsmContext.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/StatementHelpers.h"
@@ -73,13 +75,34 @@ void EmitDataWord(AsmContext& A, uint16_t value) {
   CurrentSegment(A.Seg).bFlowsOn = false;
 }
 
-void EmitWord(AsmContext& A, uint16_t word) {
-  if (U32(CurrentSegment(A.Seg).PC) & 1u) {
-    ReportError(A, errAlignment);
-    EmitByte(A, 0xFF);
+namespace {
+
+// The usual instruction word: at an even position below the top of the PC range, outside any
+// structure, both bytes inside the segment. It is placed in one step instead of byte by byte.
+bool EmitPlainWord(AsmContext& A, TSegmentRec& seg, uint16_t word) {
+  const int64_t address = static_cast<int64_t>(seg.PC) + seg.Disp;
+  if ((U32(seg.PC) & 1u) || seg.PC > INT32_MAX - 2 || A.Struct.bInStruct || !InSegment(seg, address) ||
+      !InSegment(seg, address + 1))
+    return false;
+  if (A.Run.bOutputPass) {
+    PlantByte(A, address, static_cast<uint8_t>(word));
+    PlantByte(A, address + 1, static_cast<uint8_t>(word >> 8));
   }
-  EmitByte(A, static_cast<uint8_t>(word));
-  EmitByte(A, static_cast<uint8_t>(word >> 8));
+  seg.PC += 2;
+  return true;
+}
+
+}  // namespace
+
+void EmitWord(AsmContext& A, uint16_t word) {
+  if (!EmitPlainWord(A, CurrentSegment(A.Seg), word)) {
+    if (U32(CurrentSegment(A.Seg).PC) & 1u) {
+      ReportError(A, errAlignment);
+      EmitByte(A, 0xFF);
+    }
+    EmitByte(A, static_cast<uint8_t>(word));
+    EmitByte(A, static_cast<uint8_t>(word >> 8));
+  }
   TSegmentRec& seg = CurrentSegment(A.Seg);
   seg.bSkipPending = false;
   seg.bFlowsOn = true;

@@ -64,6 +64,25 @@ TEST(Emission, AnInstructionAtAnOddPositionIsPaddedAndReported) {
   EXPECT_EQ(h.Value("after"), 0x106);
 }
 
+TEST(Emission, AnInstructionAcrossTheSegmentEdgePlantsTheByteInsideAndReportsTheOther) {
+  const struct {
+    Lines source;
+    uint32_t inside;
+    std::string planted;
+    int32_t after;
+  } cases[] = {
+      {{"  disp -1", "  nop", "after:"}, 0, "00", 2},
+      {{"  org $30002E", "  disp 1", "  sei", "after:"}, 0x30002F, "78", 0x300030},
+  };
+  for (const auto& c : cases) {
+    AssemblyHarness h;
+    h.OutputPass(c.source);
+    EXPECT_EQ(h.errorCodes, std::vector<int>{assembler::errAddress}) << c.source[0];
+    EXPECT_EQ(h.Bytes(c.inside, 1), c.planted) << c.source[0];
+    EXPECT_EQ(h.Value("after"), c.after) << c.source[0];
+  }
+}
+
 TEST(Emission, NothingIsPlantedBeforeTheClosingPassOrWhenTheRunFails) {
   AssemblyHarness h;
   EXPECT_FALSE(h.Run({"  org $200000", "  db 1", "  org $100000", "  db 2", "  dw nowhere"}));
