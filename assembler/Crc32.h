@@ -36,4 +36,12 @@ inline uint32_t NameCRC(std::string_view text) {
   return crc;
 }
 
+// NameCRC of `first` followed by `second`, without joining them.
+inline uint32_t NameCRC(std::string_view first, std::string_view second) {
+  uint32_t crc = ~static_cast<uint32_t>(first.size() + second.size());
+  for (unsigned char c : first) crc = Crc32Step(crc, c);
+  for (unsigned char c : second) crc = Crc32Step(crc, c);
+  return crc;
+}
+
 }  // namespace assembler

@@ -46,6 +46,85 @@ class NestingGuard {
 // The outcome of combining two operands at one level.
 enum class Step { Done, Mismatch, Stop };
 
+// The binary levels from the loosest; an operand of a level is a prefix expression followed by
+// the operators of every level from the tightest down to it.
+enum Level : int { kNoLevel = -1, kCompare, kAdd, kMul, kShift, kBitwise };
+
+enum class BinOp : uint8_t {
+  None,
+  Equal, NotEqual, Greater, Less, GreaterEqual, LessEqual,
+  Plus, Minus,
+  Times, Divide, Modulo,
+  ShiftLeft, ShiftRight,
+  And, Or, Xor,
+};
+
+Level LevelOf(BinOp op) {
+  switch (op) {
+    case BinOp::Equal: case BinOp::NotEqual: case BinOp::Greater: case BinOp::Less:
+    case BinOp::GreaterEqual: case BinOp::LessEqual:
+      return kCompare;
+    case BinOp::Plus: case BinOp::Minus:
+      return kAdd;
+    case BinOp::Times: case BinOp::Divide: case BinOp::Modulo:
+      return kMul;
+    case BinOp::ShiftLeft: case BinOp::ShiftRight:
+      return kShift;
+    case BinOp::And: case BinOp::Or: case BinOp::Xor:
+      return kBitwise;
+    case BinOp::None:
+      break;
+  }
+  return kNoLevel;
+}
+
+BinOp OneCharOperator(char c) {
+  switch (c) {
+    case '=': return BinOp::Equal;
+    case '>': return BinOp::Greater;
+    case '<': return BinOp::Less;
+    case '+': return BinOp::Plus;
+    case '-': return BinOp::Minus;
+    case '*': return BinOp::Times;
+    case '/': return BinOp::Divide;
+    case '%': return BinOp::Modulo;
+    case '&': return BinOp::And;
+    case '|': return BinOp::Or;
+    case '^': return BinOp::Xor;
+    default: return BinOp::None;
+  }
+}
+
+BinOp TwoCharOperator(std::string_view t) {
+  if (t == "==") return BinOp::Equal;
+  if (t == "<>" || t == "!=") return BinOp::NotEqual;
+  if (t == ">=") return BinOp::GreaterEqual;
+  if (t == "<=") return BinOp::LessEqual;
+  if (t == "<<") return BinOp::ShiftLeft;
+  if (t == ">>") return BinOp::ShiftRight;
+  return BinOp::None;
+}
+
+// The binary operator the current item is, of whichever level; classified once per item
+// instead of by every level in turn, since most items after an operand are no operator at all.
+BinOp InfixOperator(const LexerState& L) {
+  if (L.CurItem == I_TokenN) {
+    switch (L.ITokVal) {
+      case tMOD: return BinOp::Modulo;
+      case tSHL: return BinOp::ShiftLeft;
+      case tSHR: return BinOp::ShiftRight;
+      case tAND: return BinOp::And;
+      case tOR: return BinOp::Or;
+      case tXOR: return BinOp::Xor;
+      default: return BinOp::None;
+    }
+  }
+  if (L.CurItem != I_Char) return BinOp::None;
+  if (L.ITxt.size() == 1) return OneCharOperator(L.ITxt[0]);
+  if (L.ITxt.size() == 2) return TwoCharOperator(L.ITxt);
+  return BinOp::None;
+}
+
 // Comparisons ---------------------------------------------------------------------------
 
 enum class Rel { Less, Equal, Greater, Unordered };
@@ -93,24 +172,16 @@ bool CompareOperands(const TExpRes& l, const TExpRes& r, Rel& rel) {
   return true;
 }
 
-bool ComparisonOperator(const LexerState& L, std::string_view& op) {
-  if (L.CurItem != I_Char) return false;
-  for (std::string_view o : {"=", "==", "<>", "!=", ">", "<", ">=", "<="}) {
-    if (L.ITxt == o) {
-      op = o;
-      return true;
-    }
+bool Holds(BinOp op, Rel rel) {
+  switch (op) {
+    case BinOp::Equal: return rel == Rel::Equal;
+    case BinOp::NotEqual: return rel != Rel::Equal;
+    case BinOp::Greater: return rel == Rel::Greater;
+    case BinOp::Less: return rel == Rel::Less;
+    case BinOp::GreaterEqual: return rel == Rel::Greater || rel == Rel::Equal;
+    case BinOp::LessEqual: return rel == Rel::Less || rel == Rel::Equal;
+    default: return false;
   }
-  return false;
-}
-
-bool Holds(std::string_view op, Rel rel) {
-  if (op == "=" || op == "==") return rel == Rel::Equal;
-  if (op == "<>" || op == "!=") return rel != Rel::Equal;
-  if (op == ">") return rel == Rel::Greater;
-  if (op == "<") return rel == Rel::Less;
-  if (op == ">=") return rel == Rel::Greater || rel == Rel::Equal;
-  return rel == Rel::Less || rel == Rel::Equal;
 }
 
 // Addition ------------------------------------------------------------------------------
@@ -161,41 +232,31 @@ Step Add(AsmContext& A, TExpRes& l, const TExpRes& r, bool plus) {
 
 // Multiplication ------------------------------------------------------------------------
 
-enum class MulOp { Times, Divide, Modulo };
-
-bool MultiplicationOperator(const LexerState& L, MulOp& op) {
-  if (IsCharItem(L, "*")) op = MulOp::Times;
-  else if (IsCharItem(L, "/")) op = MulOp::Divide;
-  else if (IsCharItem(L, "%") || IsTokenItem(L, tMOD)) op = MulOp::Modulo;
-  else return false;
-  return true;
-}
-
 // A string left takes only "*", a float left no "%".
-bool TakesMultiplication(const TExpRes& l, MulOp op) {
+bool TakesMultiplication(const TExpRes& l, BinOp op) {
   switch (l.Sort) {
     case erInteger: return true;
-    case erString: return op == MulOp::Times;
-    case erFloat: return op != MulOp::Modulo;
+    case erString: return op == BinOp::Times;
+    case erFloat: return op != BinOp::Modulo;
     case erError: return false;
   }
   return false;
 }
 
-Step MultiplyInt(AsmContext& A, TExpRes& l, const TExpRes& r, MulOp op) {
+Step MultiplyInt(AsmContext& A, TExpRes& l, const TExpRes& r, BinOp op) {
   int32_t rc = 0;
   if (IntOrChar(r, rc)) {
-    if (op == MulOp::Times) {
+    if (op == BinOp::Times) {
       SetInt(l, WrapMul(l.Int, rc));
     } else if (rc == 0) {
       ReportError(A, errDivideByZero);
     } else {
-      SetInt(l, op == MulOp::Divide ? WrapDiv(l.Int, rc) : WrapMod(l.Int, rc));
+      SetInt(l, op == BinOp::Divide ? WrapDiv(l.Int, rc) : WrapMod(l.Int, rc));
     }
     return Step::Done;
   }
-  if (!IsFloat(r) || op == MulOp::Modulo) return Step::Mismatch;
-  if (op == MulOp::Times) {
+  if (!IsFloat(r) || op == BinOp::Modulo) return Step::Mismatch;
+  if (op == BinOp::Times) {
     SetFloat(l, l.Int * r.Float);
   } else if (r.Float == 0.0L) {
     ReportError(A, errDivideByZero);
@@ -206,19 +267,19 @@ Step MultiplyInt(AsmContext& A, TExpRes& l, const TExpRes& r, MulOp op) {
   return Step::Done;
 }
 
-Step MultiplyFloat(AsmContext& A, TExpRes& l, const TExpRes& r, MulOp op) {
+Step MultiplyFloat(AsmContext& A, TExpRes& l, const TExpRes& r, BinOp op) {
   int32_t rc = 0;
   long double right = 0.0L;
   if (IntOrChar(r, rc)) right = rc;
   else if (IsFloat(r)) right = r.Float;
   else return Step::Mismatch;
-  if (op == MulOp::Times) SetFloat(l, l.Float * right);
+  if (op == BinOp::Times) SetFloat(l, l.Float * right);
   else if (right == 0.0L) ReportError(A, errDivideByZero);
   else SetFloat(l, l.Float / right);
   return Step::Done;
 }
 
-Step Multiply(AsmContext& A, TExpRes& l, const TExpRes& r, MulOp op) {
+Step Multiply(AsmContext& A, TExpRes& l, const TExpRes& r, BinOp op) {
   int32_t lc = 0;
   switch (l.Sort) {
     case erInteger: return MultiplyInt(A, l, r, op);
@@ -242,16 +303,6 @@ bool ShiftCount(const TExpRes& r, uint32_t& count) {
   int64_t rounded = 0;
   if (IntOrChar(r, c)) count = U32(c) & 31u;
   else if (IsFloat(r) && RoundToInt64(r.Float, rounded)) count = static_cast<uint32_t>(rounded) & 31u;
-  else return false;
-  return true;
-}
-
-enum class BitOp { And, Or, Xor };
-
-bool BitwiseOperator(const LexerState& L, BitOp& op) {
-  if (IsCharItem(L, "&") || IsTokenItem(L, tAND)) op = BitOp::And;
-  else if (IsCharItem(L, "|") || IsTokenItem(L, tOR)) op = BitOp::Or;
-  else if (IsCharItem(L, "^") || IsTokenItem(L, tXOR)) op = BitOp::Xor;
   else return false;
   return true;
 }
@@ -349,73 +400,109 @@ void UnaryExpression(AsmContext& A, TExpRes& res) {
   if (!ApplyPrefix(res, op)) ReportError(A, errTypeMismatch);
 }
 
-void BitwiseExpression(AsmContext& A, TExpRes& res) {
+// The binary levels ----------------------------------------------------------------------
+//
+// One loop stands for the descent of one function per level: a level takes only its own
+// operators, and once a looser level has taken one, no tighter level takes another, so `level`
+// only goes down. The loop looks at the next item exactly where those functions would: the
+// bitwise level only after an integer or a character, the shift level only after an integer,
+// the others always; and a level that stops (a left operand it does not take, an error) hands
+// the item on to the looser levels.
+
+void LevelOperand(AsmContext& A, TExpRes& res, Level lowest);
+
+bool LooksAhead(const TExpRes& res, Level level) {
+  int32_t code = 0;
+  if (level == kBitwise) return IntOrChar(res, code);
+  if (level == kShift) return IsInt(res);
+  return true;
+}
+
+// The left operand's kind lets its level take `op`.
+bool TakesLeft(const TExpRes& res, BinOp op) {
+  switch (LevelOf(op)) {
+    case kBitwise:
+    case kShift: return LooksAhead(res, LevelOf(op));
+    case kMul: return TakesMultiplication(res, op);
+    default: return res.Sort != erError;
+  }
+}
+
+bool CombineBitwise(AsmContext& A, TExpRes& res, BinOp op) {
+  int32_t left = 0, right = 0;
+  IntOrChar(res, left);
+  TExpRes r;
+  UnaryExpression(A, r);
+  if (!IntOrChar(r, right)) {
+    ReportError(A, errTypeMismatch);
+    return false;
+  }
+  const uint32_t a = U32(left), b = U32(right);
+  SetInt(res, Wrap(op == BinOp::And ? (a & b) : op == BinOp::Or ? (a | b) : (a ^ b)));
+  return true;
+}
+
+bool CombineShift(AsmContext& A, TExpRes& res, BinOp op) {
+  TExpRes r;
+  LevelOperand(A, r, kBitwise);
+  uint32_t count = 0;
+  if (!ShiftCount(r, count)) {
+    ReportError(A, errTypeMismatch);
+    return false;
+  }
+  const uint32_t u = U32(res.Int);
+  SetInt(res, Wrap(op == BinOp::ShiftLeft ? u << count : u >> count));
+  return true;
+}
+
+// "*", "/", "%" with a right operand of the shift level; "+", "-" with one of the mul level.
+bool CombineArithmetic(AsmContext& A, TExpRes& res, BinOp op, Level right) {
+  TExpRes r;
+  LevelOperand(A, r, right);
+  const Step step = LevelOf(op) == kMul ? Multiply(A, res, r, op) : Add(A, res, r, op == BinOp::Plus);
+  if (step == Step::Mismatch) ReportError(A, errTypeMismatch);
+  return step == Step::Done;
+}
+
+bool CombineCompare(AsmContext& A, TExpRes& res, BinOp op) {
+  TExpRes r;
+  LevelOperand(A, r, kAdd);
+  Rel rel = Rel::Unordered;
+  if (!CompareOperands(res, r, rel)) {
+    ReportError(A, errTypeMismatch);
+    return false;
+  }
+  SetInt(res, Holds(op, rel) ? 1 : 0);
+  return true;
+}
+
+// Takes the operator and its right operand (of the next tighter level) and combines; false when
+// the level stops there.
+bool Combine(AsmContext& A, TExpRes& res, BinOp op) {
+  AcceptToken(A);
+  switch (LevelOf(op)) {
+    case kBitwise: return CombineBitwise(A, res, op);
+    case kShift: return CombineShift(A, res, op);
+    case kMul: return CombineArithmetic(A, res, op, kShift);
+    case kAdd: return CombineArithmetic(A, res, op, kMul);
+    default: return CombineCompare(A, res, op);
+  }
+}
+
+void LevelOperand(AsmContext& A, TExpRes& res, Level lowest) {
   UnaryExpression(A, res);
-  for (;;) {
-    int32_t left = 0, right = 0;
-    BitOp op;
-    if (!IntOrChar(res, left)) return;
-    PeekToken(A);
-    if (!BitwiseOperator(A.Lex, op)) return;
-    AcceptToken(A);
-    TExpRes r;
-    UnaryExpression(A, r);
-    if (!IntOrChar(r, right)) {
-      ReportError(A, errTypeMismatch);
-      return;
+  int level = kBitwise;
+  while (level >= lowest) {
+    if (!LooksAhead(res, static_cast<Level>(level))) {
+      --level;
+      continue;
     }
-    const uint32_t a = U32(left), b = U32(right);
-    SetInt(res, Wrap(op == BitOp::And ? (a & b) : op == BitOp::Or ? (a | b) : (a ^ b)));
-  }
-}
-
-void ShiftExpression(AsmContext& A, TExpRes& res) {
-  LexerState& L = A.Lex;
-  BitwiseExpression(A, res);
-  for (;;) {
-    if (!IsInt(res)) return;
     PeekToken(A);
-    const bool left = IsCharItem(L, "<<") || IsTokenItem(L, tSHL);
-    if (!left && !IsCharItem(L, ">>") && !IsTokenItem(L, tSHR)) return;
-    AcceptToken(A);
-    TExpRes r;
-    BitwiseExpression(A, r);
-    uint32_t count = 0;
-    if (!ShiftCount(r, count)) {
-      ReportError(A, errTypeMismatch);
-      return;
-    }
-    SetInt(res, Wrap(left ? U32(res.Int) << count : U32(res.Int) >> count));
-  }
-}
-
-void MulExpression(AsmContext& A, TExpRes& res) {
-  ShiftExpression(A, res);
-  for (;;) {
-    MulOp op;
-    PeekToken(A);
-    if (!MultiplicationOperator(A.Lex, op) || !TakesMultiplication(res, op)) return;
-    AcceptToken(A);
-    TExpRes r;
-    ShiftExpression(A, r);
-    const Step step = Multiply(A, res, r, op);
-    if (step == Step::Mismatch) ReportError(A, errTypeMismatch);
-    if (step != Step::Done) return;
-  }
-}
-
-void AddExpression(AsmContext& A, TExpRes& res) {
-  MulExpression(A, res);
-  for (;;) {
-    PeekToken(A);
-    const bool plus = IsCharItem(A.Lex, "+");
-    if ((!plus && !IsCharItem(A.Lex, "-")) || res.Sort == erError) return;
-    AcceptToken(A);
-    TExpRes r;
-    MulExpression(A, r);
-    const Step step = Add(A, res, r, plus);
-    if (step == Step::Mismatch) ReportError(A, errTypeMismatch);
-    if (step != Step::Done) return;
+    const BinOp op = InfixOperator(A.Lex);
+    const int opLevel = LevelOf(op);
+    if (opLevel < lowest || opLevel > level) return;
+    level = opLevel;
+    if (!TakesLeft(res, op) || !Combine(A, res, op)) --level;
   }
 }
 
@@ -440,21 +527,7 @@ void Expression(AsmContext& A, TExpRes& res) {
     res = TExpRes{};
     return;
   }
-  AddExpression(A, res);
-  for (;;) {
-    std::string_view op;
-    PeekToken(A);
-    if (!ComparisonOperator(A.Lex, op) || res.Sort == erError) return;
-    AcceptToken(A);
-    TExpRes r;
-    AddExpression(A, r);
-    Rel rel = Rel::Unordered;
-    if (!CompareOperands(res, r, rel)) {
-      ReportError(A, errTypeMismatch);
-      return;
-    }
-    SetInt(res, Holds(op, rel) ? 1 : 0);
-  }
+  LevelOperand(A, res, kCompare);
 }
 
 int32_t IntExpression(AsmContext& A) {

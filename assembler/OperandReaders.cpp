@@ -4,6 +4,7 @@
 
 #include "assembler/AsmContext.h"
 #include "assembler/StatementHelpers.h"
+#include "assembler/Wrap32.h"
 
 namespace assembler {
 namespace {
@@ -25,7 +26,7 @@ bool IsPointerKeyword(const LexerState& L) {
 TRec* RegisterAlias(AsmContext& A) {
   const LexerState& L = A.Lex;
   if (L.CurItem != I_Ident) return nullptr;
-  TRec* sym = L.ProcPrefix.empty() ? nullptr : FindSymbol(A, L.ProcPrefix + L.ITxt, false);
+  TRec* sym = L.ProcPrefix.empty() ? nullptr : FindPrefixedSymbol(A, L.ProcPrefix, L.ITxt, false);
   if (!sym) sym = FindSymbol(A, L.ITxt, false);
   return sym && sym->Mode == T_Register ? sym : nullptr;
 }
@@ -38,7 +39,7 @@ bool TakeRegister(AsmContext& A, int64_t& number) {
   if (IsRegisterKeyword(L)) {
     number = L.ITokVal - tR0;
   } else if (TRec* alias = RegisterAlias(A)) {
-    FindSymbol(A, alias->Name, true);  // counts the reference
+    alias->ReferenceCount = WrapAdd(alias->ReferenceCount, 1);
     number = alias->IntValue;
   } else {
     return false;

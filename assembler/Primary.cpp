@@ -74,7 +74,7 @@ void NamedOperand(AsmContext& A, TExpRes& res) {
     dotted = true;
   }
   TRec* sym = nullptr;
-  if (!dotted && !L.ProcPrefix.empty()) sym = FindSymbol(A, L.ProcPrefix + name, true);
+  if (!dotted && !L.ProcPrefix.empty()) sym = FindPrefixedSymbol(A, L.ProcPrefix, name, true);
   if (!sym) sym = FindSymbol(A, name, true);
   A.Eval.bExprUsedSymbol = true;
   if (!sym) {
@@ -339,7 +339,11 @@ void CharOperand(AsmContext& A, TExpRes& res) {
 
 void PrimaryExpression(AsmContext& A, TExpRes& res) {
   LexerState& L = A.Lex;
-  res = TExpRes{};
+  // The integer 0; the text keeps its buffer for the next string.
+  res.Sort = erInteger;
+  res.Int = 0;
+  res.Float = 0.0L;
+  res.Str.clear();
   PeekToken(A);
   switch (L.CurItem) {
     case I_Ident:

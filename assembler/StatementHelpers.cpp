@@ -10,7 +10,7 @@ namespace {
 
 bool PeekChar(AsmContext& A, std::string_view text) {
   PeekToken(A);
-  return CurrentIsChar(A, text);
+  return IsCharItem(A.Lex, text);
 }
 
 bool PeekKeyword(AsmContext& A, TToken token) {
@@ -55,7 +55,7 @@ bool IsZ(AsmContext& A) { return PeekKeyword(A, tZ); }
 
 bool IsStatementEnd(AsmContext& A) {
   PeekToken(A);
-  return A.Lex.CurItem == I_EOL || CurrentIsChar(A, ":");
+  return A.Lex.CurItem == I_EOL || IsCharItem(A.Lex, ":");
 }
 
 bool AcceptEquals(AsmContext& A) { return AcceptChar(A, "="); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "assembler/AsmContext.h"
 #include "assembler/Common.h"
@@ -64,6 +65,14 @@ void DefineSimple(AsmContext& A, TRec* sym, VarType mode, int32_t intValue, long
   sym->LastPass = A.Run.Pass;
 }
 
+// `stored` (of the joined length) is prefix + name. An empty part may have no data at all,
+// which memcmp must not see.
+bool SpellsJoined(const std::string& stored, std::string_view prefix, std::string_view name) {
+  const char* p = stored.data();
+  return (prefix.empty() || std::memcmp(p, prefix.data(), prefix.size()) == 0) &&
+         (name.empty() || std::memcmp(p + prefix.size(), name.data(), name.size()) == 0);
+}
+
 }  // namespace
 
 uint32_t SymbolCRC(std::string_view name) { return NameCRC(name); }
@@ -92,9 +101,14 @@ TRec* NewSymbol(AsmContext& A) {
 }
 
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) {
-  const uint32_t crc = SymbolCRC(name);
+  return FindPrefixedSymbol(A, {}, name, count);
+}
+
+TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count) {
+  const uint32_t crc = NameCRC(prefix, name);
+  const size_t length = prefix.size() + name.size();
   for (TRec* r = A.Syms.SymbolBuckets[crc & (kSymbolBuckets - 1)]; r; r = r->ListNext) {
-    if (r->CRC == crc && static_cast<size_t>(r->Len) == name.size() && r->Name == name) {
+    if (r->CRC == crc && static_cast<size_t>(r->Len) == length && SpellsJoined(r->Name, prefix, name)) {
       if (count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
       return r;
     }

@@ -71,6 +71,8 @@ void InitSymbolTable(AsmContext& A);
 void FreeSymbols(AsmContext& A);
 TRec* NewSymbol(AsmContext& A);
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count);
+// FindSymbol of prefix + name, without joining them.
+TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count);
 TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name);
 
 // A definition that fails reports its error and leaves the symbol as it was.

@@ -124,6 +124,29 @@ TEST(ExpressionLevels, AnErrorSkipsTheRestOfTheStatement) {
   EXPECT_EQ(h.Left(), "");
 }
 
+// Once its line has an error, a further error neither counts nor skips the statement: the level
+// that met it stops, and the looser levels still take their operators from what follows.
+TEST(ExpressionLevels, AfterAnUncountedErrorTheLooserLevelsGoOn) {
+  const struct {
+    const char* text;
+    const char* value;
+    const char* left;
+  } cases[] = {
+      {"\"ab\" * 2 + 1", "S:ab", ""},      {"1 << \"ab\" + 2", "I:3", ""},
+      {"1 & 1.5 << 2", "I:4", ""},         {"1 & 1.5 * 3 = 3", "I:1", ""},
+      {"\"a\" = 1 = 1", "S:a", "C:= I:1"}, {"1 + \"ab\" = 1", "I:1", ""},
+  };
+  for (const auto& c : cases) {
+    EvalHarness h;
+    h.Start(c.text);
+    h.A.Lex.LastErrorLine = h.A.Lex.StatementLine;
+    TExpRes res;
+    Expression(h.A, res);
+    EXPECT_EQ(asmtest::Describe(res), c.value) << c.text;
+    EXPECT_EQ(h.Left(), c.left) << c.text;
+  }
+}
+
 struct EntryCase {
   std::function<int32_t(AsmContext&)> entry;
   std::string text;
