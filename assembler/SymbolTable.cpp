@@ -1,6 +1,5 @@
 #include "assembler/SymbolTable.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -77,10 +76,13 @@ bool SpellsJoined(const std::string& stored, std::string_view prefix, std::strin
 
 uint32_t SymbolCRC(std::string_view name) { return NameCRC(name); }
 
+// Every symbol in a bucket is also on the list in order of creation, so emptying the buckets of
+// the listed symbols empties them all, without touching the many buckets that stay unused.
 void InitSymbolTable(AsmContext& A) {
   SymbolTableState& S = A.Syms;
+  for (const TRec* r = S.AllSymbolsHead; r; r = r->AllSymbolsNext)
+    S.SymbolBuckets[r->CRC & (kSymbolBuckets - 1)] = nullptr;
   S.CurrentSymbol = S.AllSymbolsHead = S.AllSymbolsTail = nullptr;
-  std::fill_n(S.SymbolBuckets.get(), kSymbolBuckets, nullptr);
 }
 
 void FreeSymbols(AsmContext& A) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +273,18 @@ TEST_F(Symbols, ManySymbolsKeepTheirAddresses) {
   EXPECT_EQ(FindSymbol(A, "s1", false), nullptr);
   EXPECT_EQ(A.Syms.AllSymbolsHead, nullptr);
   EXPECT_EQ(A.Syms.CurrentSymbol, nullptr);
+}
+
+TEST_F(Symbols, FreedSymbolsLeaveEveryBucketEmptyForTheNextRun) {
+  for (int i = 0; i < 5000; ++i) Sym("s" + std::to_string(i));
+  FreeSymbols(A);
+  const TRec* const* buckets = A.Syms.SymbolBuckets.get();
+  EXPECT_TRUE(std::all_of(buckets, buckets + kSymbolBuckets, [](const TRec* r) { return r == nullptr; }));
+  TRec* again = Sym("s1");
+  EXPECT_EQ(FindSymbol(A, "s1", false), again);
+  EXPECT_EQ(again->ListNext, nullptr);
+  FreeSymbols(A);
+  EXPECT_EQ(FindSymbol(A, "s1", false), nullptr);
 }
 
 TEST_F(Symbols, FindSymbolCountsReferencesOnlyWhenAsked) {
