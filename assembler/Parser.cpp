@@ -531,6 +531,8 @@ const TLineItem* KeptItemAt(LexerState& L) {
   const std::span<const TLineItem> items(L.lTxt->Items.data(), L.lTxt->ItemCount);
   size_t k = L.NextLineItem;
   if (!StartsFrom(items, k, L.LPos)) {
+    if (items.empty() || L.LPos >= items.back().End) return nullptr;  // the first reading of the line
+
     const auto after = std::lower_bound(items.begin(), items.end(), L.LPos,
                                         [](const TLineItem& item, int32_t pos) { return item.Start < pos; });
     k = static_cast<size_t>(after - items.begin());
@@ -596,6 +598,13 @@ const LineText& SharedLine(TSource& source, size_t index) {
   return shared;
 }
 
+// Before every read-ahead item: kept in this unit so that PeekToken has no call to make.
+void SkipBlanksOf(LexerState& L) {
+  L.ITxt.clear();
+  L.LPos = ScanWhile(L, L.LPos, IsBlank);
+  if (L.LPos > L.LEnd) L.CurItem = I_EOL;
+}
+
 }  // namespace
 
 TMacroParam::~TMacroParam() {
@@ -656,18 +665,13 @@ void GetToken(AsmContext& A) {
   }
 }
 
-void SkipBlanks(AsmContext& A) {
-  LexerState& L = A.Lex;
-  L.ITxt.clear();
-  L.LPos = ScanWhile(L, L.LPos, IsBlank);
-  if (L.LPos > L.LEnd) L.CurItem = I_EOL;
-}
+void SkipBlanks(AsmContext& A) { SkipBlanksOf(A.Lex); }
 
 void PeekToken(AsmContext& A) {
   LexerState& L = A.Lex;
   if (L.BracketDepth < 1) {
     if (!L.SValid) {
-      SkipBlanks(A);
+      SkipBlanksOf(L);
       GetToken(A);
       L.SValid = true;
     }
@@ -675,7 +679,7 @@ void PeekToken(AsmContext& A) {
   }
   do {
     if (!L.SValid) {
-      SkipBlanks(A);
+      SkipBlanksOf(L);
       GetToken(A);
       L.SValid = true;
     }
