@@ -409,6 +409,8 @@ void UnaryExpression(AsmContext& A, TExpRes& res) {
 // the others always; and a level that stops (a left operand it does not take, an error) hands
 // the item on to the looser levels.
 
+// An operand of level `lowest`: a prefix expression, then the operators of every level from the
+// bitwise level down to `lowest`.
 void LevelOperand(AsmContext& A, TExpRes& res, Level lowest);
 
 bool LooksAhead(const TExpRes& res, Level level) {
