@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <span>
 #include <string_view>
 
 #include "assembler/AsmContext.h"
@@ -161,7 +160,8 @@ void ScanFraction(LexerState& L) {
   L.IFltVal = value;
 }
 
-ItemContext ScanNumber(LexerState& L) {
+void ScanNumber(AsmContext& A) {
+  LexerState& L = A.Lex;
   std::string cand;
   for (int c = At(L, L.LPos); c >= 0 && IsHexDigit(static_cast<char>(c)); c = At(L, L.LPos)) {
     cand += static_cast<char>(c >= 'a' ? c - 32 : c);
@@ -188,16 +188,15 @@ ItemContext ScanNumber(LexerState& L) {
     SetNumber(L, valid, value);
     const size_t firstSignificant = cand.find_first_not_of('0');
     const bool eightOrMore = firstSignificant != std::string::npos && firstSignificant + 1 < cand.size();
-    if (valid && eightOrMore) return ItemContext::OctalWarning;
+    if (valid && eightOrMore && !A.Options.bSilentOctal && !L.bLexSkip) WarnOctal(A, cand);
   } else {
     const bool valid = DigitsValue(cand, 10, value);
     SetNumber(L, valid, value);
     if (valid && At(L, L.LPos) == '.' && At(L, L.LPos + 1) != '.') ScanFraction(L);
   }
-  return ItemContext::None;
 }
 
-ItemContext ScanDigitItem(AsmContext& A, int c) {
+void ScanDigitItem(AsmContext& A, int c) {
   LexerState& L = A.Lex;
   const int next = At(L, L.LPos + 1);
   if (c == '0' && (next == 'x' || next == 'X')) {
@@ -212,9 +211,8 @@ ItemContext ScanDigitItem(AsmContext& A, int c) {
   } else if (c == '0' && (next == 'r' || next == 'R')) {
     ScanRoman(A);
   } else {
-    return ScanNumber(L);
+    ScanNumber(A);
   }
-  return ItemContext::None;
 }
 
 // Characters up to the next single `quote`; a doubled quote stands for one. False when the
@@ -237,26 +235,28 @@ bool ScanQuoted(LexerState& L, char quote, std::string& content) {
 
 // The item is complete before 203 is reported: the report skips the rest of the statement and
 // leaves the end of the line current, which is then the item this call yields.
-ItemContext ScanCharLiteral(LexerState& L) {
+void ScanCharLiteral(AsmContext& A) {
+  LexerState& L = A.Lex;
   std::string content;
   const bool closed = ScanQuoted(L, '\'', content);
   L.ITxt = content;
   if (closed && content.size() == 1) {
     L.CurItem = I_Integer;
     L.INumVal = static_cast<unsigned char>(content[0]);
-    return ItemContext::None;
+    return;
   }
   L.CurItem = I_Unknown;
   L.INumVal = 0;
-  return ItemContext::LiteralError;
+  ReportError(A, errIllegalString);
 }
 
-ItemContext ScanStringLiteral(LexerState& L) {
+void ScanStringLiteral(AsmContext& A) {
+  LexerState& L = A.Lex;
   std::string content;
   const bool closed = ScanQuoted(L, '"', content);
   L.CurItem = I_String;
   L.ITxt = content;
-  return closed ? ItemContext::None : ItemContext::LiteralError;
+  if (!closed) ReportError(A, errIllegalString);
 }
 
 void SubstituteParameter(AsmContext& A, const TMacroParam& param) {
@@ -284,7 +284,7 @@ const TMacroParam* FindActiveParameter(const LexerState& L, const std::string& n
   return nullptr;
 }
 
-ItemContext ScanIdentifier(AsmContext& A) {
+void ScanIdentifier(AsmContext& A) {
   LexerState& L = A.Lex;
   const int32_t start = L.LPos;
   L.LPos = ScanWhile(L, L.LPos, IsIdentChar);
@@ -293,16 +293,17 @@ ItemContext ScanIdentifier(AsmContext& A) {
   if (token != tNil) {
     L.CurItem = I_TokenN;
     L.ITokVal = token;
-    return ItemContext::None;
+    return;
   }
   L.CurItem = I_Ident;
-  return ItemContext::Parameter;
+  if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
 }
 
-// "," or ")" just read: remembered as the latest argument end; at the end of a substituted
-// argument the reading returns to just after the parameter name.
-void ArgumentEnd(AsmContext& A) {
+// "," or ")": remembered as the latest argument end; at the end of a substituted argument the
+// reading returns to just after the parameter name.
+void ScanArgumentEnd(AsmContext& A, int c) {
   LexerState& L = A.Lex;
+  SetSingleChar(L, c);
   L.ArgEndLine = L.Line;
   L.ArgEndPos = L.LPos;
   L.ArgEndSrc = L.SourceIndex;
@@ -371,195 +372,58 @@ void ScanComment(LexerState& L) {
   L.CurItem = I_EOL;
 }
 
-// The item that begins with `c` at LPos, from the line's text alone; what it asks of the rest of
-// the lexer's state is returned.
-ItemContext ScanItem(AsmContext& A, int c) {
+void ScanItem(AsmContext& A, int c) {
   LexerState& L = A.Lex;
-  if (IsLetter(c) || c == '_') return ScanIdentifier(A);
-  if (IsDigit(c)) return ScanDigitItem(A, c);
+  if (IsLetter(c) || c == '_') {
+    ScanIdentifier(A);
+    return;
+  }
+  if (IsDigit(c)) {
+    ScanDigitItem(A, c);
+    return;
+  }
   const int next = At(L, L.LPos + 1);
   switch (c) {
     case ';':
       ScanComment(L);
-      return ItemContext::None;
+      return;
     case '/':
       if (next == '/')
         ScanComment(L);
       else
         SetChar(L, next == '*' ? "/*" : "/");
-      return ItemContext::None;
+      return;
     case ',':
     case ')':
-      SetSingleChar(L, c);
-      return ItemContext::ArgumentEnd;
+      ScanArgumentEnd(A, c);
+      return;
     case '%':
       if (next == '0' || next == '1')
         ScanBinaryLiteral(L);
       else
         SetChar(L, "%");
-      return ItemContext::None;
+      return;
     case '$':
       L.ITxt = "$";
       ++L.LPos;
       ScanHexDigits(L);
-      return ItemContext::None;
+      return;
     case '[':
-      ScanPunctuation(L, c);
-      return ItemContext::KeywordBracket;
+      if (!L.bLexSkip && L.pActiveMacro > 0)
+        ScanKeywordExpression(A);
+      else
+        ScanPunctuation(L, c);
+      return;
     case '\'':
-      return ScanCharLiteral(L);
+      ScanCharLiteral(A);
+      return;
     case '"':
-      return ScanStringLiteral(L);
+      ScanStringLiteral(A);
+      return;
     default:
       ScanPunctuation(L, c);
-      return ItemContext::None;
-  }
-}
-
-bool KeywordExpressionsOn(const LexerState& L) { return !L.bLexSkip && L.pActiveMacro > 0; }
-
-// What an item asks of the lexer's state beyond the line, once the item is current.
-void RunItemContext(AsmContext& A, ItemContext context) {
-  LexerState& L = A.Lex;
-  switch (context) {
-    case ItemContext::None:
-    case ItemContext::KeywordBracket:
-      return;
-    case ItemContext::Parameter:
-      if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
-      return;
-    case ItemContext::ArgumentEnd:
-      ArgumentEnd(A);
-      return;
-    case ItemContext::OctalWarning:
-      if (!A.Options.bSilentOctal && !L.bLexSkip) WarnOctal(A, std::string(L.ITxt));
-      return;
-    case ItemContext::LiteralError:
-      ReportError(A, errIllegalString);
       return;
   }
-}
-
-// Most items ask nothing, identifiers outside macro bodies among them: no call for those.
-bool AsksNothing(const LexerState& L, ItemContext context) {
-  return context == ItemContext::None ||
-         (context == ItemContext::Parameter && (L.bLexSkip || L.pActiveMacro <= 0));
-}
-
-// The fields an item of this kind and text sets besides CurItem and ITxt: numbers their value, a
-// float its fraction too, a keyword its token; a "$" without digits has been given the value 0.
-uint8_t FieldsSet(TItem kind, const std::string& text) {
-  switch (kind) {
-    case I_Integer: case I_Unknown: return kSetsNumVal;
-    case I_Float: return kSetsNumVal | kSetsFltVal;
-    case I_TokenN: return kSetsTokVal;
-    case I_Char: return text == "$" ? kSetsNumVal : 0;
-    default: return 0;
-  }
-}
-
-// The item that begins at `start` is the next one to keep for the line: only blanks lie between
-// the end of the last kept item (or the line's start) and it.
-bool ContinuesKeptItems(const LexerState& L, int32_t start) {
-  if (!L.lTxt || static_cast<size_t>(L.LEnd) != L.lTxt->Text.size()) return false;
-  const TSourceLine& line = *L.lTxt;
-  if (line.Text.size() >= kMaxKeptLineLength) return false;
-  if (line.ItemCount >= kKeptItemsPerLine) return false;
-  const int32_t keptEnd = line.ItemCount == 0 ? 1 : line.Items[line.ItemCount - 1].End;
-  return keptEnd <= start && ScanWhile(L, keptEnd, IsBlank) == start;
-}
-
-// The item's text where the line holds it as written (most items), else in the pool.
-void KeepItemText(TSourceLine& line, TLineItem& item, const std::string& text) {
-  const size_t start = static_cast<size_t>(item.Start - 1);
-  item.TextLen = static_cast<uint16_t>(text.size());
-  item.PooledText = line.Text.compare(start, text.size(), text) != 0;
-  if (item.PooledText) {
-    item.TextOff = static_cast<uint16_t>(line.ItemTexts.size());
-    line.ItemTexts += text;
-  } else {
-    item.TextOff = static_cast<uint16_t>(start);
-  }
-}
-
-// Keeps the item just scanned from `start`, now current, with its line. The texts that the line
-// does not hold as written are never longer than the parts of the line they come from, so they
-// fit 16-bit offsets too; the test only makes sure.
-void KeepCurrentItem(LexerState& L, ItemContext context, int32_t start) {
-  TSourceLine& line = *L.lTxt;
-  if (line.ItemTexts.size() + L.ITxt.size() >= kMaxKeptLineLength) return;
-  TLineItem& item = line.Items[line.ItemCount++];
-  item.Kind = L.CurItem;
-  item.Sets = FieldsSet(L.CurItem, L.ITxt);
-  item.Context = context;
-  item.Token = L.ITokVal;
-  item.Start = static_cast<uint16_t>(start);
-  item.End = static_cast<uint16_t>(L.LPos);
-  item.NumVal = L.INumVal;
-  KeepItemText(line, item, L.ITxt);
-  if (item.Sets & kSetsFltVal) {
-    item.FltIndex = static_cast<uint8_t>(line.Floats.size());
-    line.Floats.push_back(L.IFltVal);
-  }
-  L.NextLineItem = line.ItemCount;
-}
-
-// The item at LPos, a character that is no blank, scanned from the characters.
-void ScanCurrentItem(AsmContext& A) {
-  LexerState& L = A.Lex;
-  const int c = At(L, L.LPos);
-  if (c == '[' && KeywordExpressionsOn(L)) {
-    ScanKeywordExpression(A);
-    return;
-  }
-  const int32_t start = L.LPos;
-  const ItemContext context = ScanItem(A, c);
-  if (ContinuesKeptItems(L, start)) KeepCurrentItem(L, context, start);
-  if (!AsksNothing(L, context)) RunItemContext(A, context);
-}
-
-// Scanning from `pos` would make item `k`: `pos` lies at the end of the item before it, or in the
-// blanks between that end and the item's start.
-bool StartsFrom(std::span<const TLineItem> items, size_t k, int32_t pos) {
-  return k < items.size() && pos >= 1 && pos <= items[k].Start && (k == 0 || items[k - 1].End <= pos);
-}
-
-// The kept item that scanning from LPos would make; none inside an item (a block comment ends
-// anywhere, a restore may go anywhere) or past the items kept so far.
-const TLineItem* KeptItemAt(LexerState& L) {
-  if (!L.lTxt || static_cast<size_t>(L.LEnd) != L.lTxt->Text.size()) return nullptr;
-  const std::span<const TLineItem> items(L.lTxt->Items.data(), L.lTxt->ItemCount);
-  size_t k = L.NextLineItem;
-  if (!StartsFrom(items, k, L.LPos)) {
-    if (items.empty() || L.LPos >= items.back().End) return nullptr;  // the first reading of the line
-
-    const auto after = std::lower_bound(items.begin(), items.end(), L.LPos,
-                                        [](const TLineItem& item, int32_t pos) { return item.Start < pos; });
-    k = static_cast<size_t>(after - items.begin());
-    if (!StartsFrom(items, k, L.LPos)) return nullptr;
-  }
-  L.NextLineItem = k + 1;
-  return &items[k];
-}
-
-// Makes the kept item current exactly as scanning its characters would. The item is read whole
-// before its context runs, which may keep further items of the line.
-void TakeKeptItem(AsmContext& A, const TLineItem& item) {
-  LexerState& L = A.Lex;
-  const ItemContext context = item.Context;
-  if (context == ItemContext::KeywordBracket && KeywordExpressionsOn(L)) {
-    L.LPos = item.Start;
-    ScanKeywordExpression(A);
-    return;
-  }
-  const TSourceLine& line = *L.lTxt;
-  L.CurItem = item.Kind;
-  L.ITxt.assign((item.PooledText ? line.ItemTexts : line.Text).data() + item.TextOff, item.TextLen);
-  if (item.Sets & kSetsNumVal) L.INumVal = item.NumVal;
-  if (item.Sets & kSetsTokVal) L.ITokVal = item.Token;
-  if (item.Sets & kSetsFltVal) L.IFltVal = line.Floats[item.FltIndex];
-  L.LPos = item.End;
-  if (!AsksNothing(L, context)) RunItemContext(A, context);
 }
 
 void CopyCommon(LexerState& L, const TLexPos& pos) {
@@ -581,8 +445,8 @@ void CopyCommon(LexerState& L, const TLexPos& pos) {
   L.LastLTxt = pos.LastLTxt;
 }
 
-// The shared text of line `index` of the source with its kept items; a copy is made only when
-// the cache has none of that text.
+// The shared text of line `index` of the source; a copy is made only when the cache has none
+// of that text.
 const LineText& SharedLine(TSource& source, size_t index) {
   const std::vector<std::string>& lines = *source.SourceLines;
   if (source.CachedLines != source.SourceLines) {
@@ -591,18 +455,8 @@ const LineText& SharedLine(TSource& source, size_t index) {
   }
   if (source.LineCache.size() < lines.size()) source.LineCache.resize(lines.size());
   LineText& shared = source.LineCache[index];
-  if (!shared || shared->Text != lines[index]) {
-    shared = std::make_shared<TSourceLine>();
-    shared->Text = lines[index];
-  }
+  if (!shared || *shared != lines[index]) shared = std::make_shared<const std::string>(lines[index]);
   return shared;
-}
-
-// Before every read-ahead item: kept in this unit so that PeekToken has no call to make.
-void SkipBlanksOf(LexerState& L) {
-  L.ITxt.clear();
-  L.LPos = ScanWhile(L, L.LPos, IsBlank);
-  if (L.LPos > L.LEnd) L.CurItem = I_EOL;
 }
 
 }  // namespace
@@ -625,7 +479,6 @@ bool NextSourceLine(AsmContext& A) {
       L.lTxt = SharedLine(*source, index);
       L.LEnd = static_cast<int32_t>(text.size());
       L.LPos = 1;
-      L.NextLineItem = 0;
       return true;
     }
   }
@@ -653,25 +506,26 @@ void GetToken(AsmContext& A) {
         L.CurItem = L.CurItem == I_EOL ? I_Null : I_EOL;
       return;
     }
-    if (const TLineItem* item = KeptItemAt(L)) {
-      TakeKeptItem(A, *item);
-      return;
-    }
     L.LPos = ScanWhile(L, L.LPos, IsBlank);
     if (L.LPos <= L.LEnd) {
-      ScanCurrentItem(A);
+      ScanItem(A, At(L, L.LPos));
       return;
     }
   }
 }
 
-void SkipBlanks(AsmContext& A) { SkipBlanksOf(A.Lex); }
+void SkipBlanks(AsmContext& A) {
+  LexerState& L = A.Lex;
+  L.ITxt.clear();
+  L.LPos = ScanWhile(L, L.LPos, IsBlank);
+  if (L.LPos > L.LEnd) L.CurItem = I_EOL;
+}
 
 void PeekToken(AsmContext& A) {
   LexerState& L = A.Lex;
   if (L.BracketDepth < 1) {
     if (!L.SValid) {
-      SkipBlanksOf(L);
+      SkipBlanks(A);
       GetToken(A);
       L.SValid = true;
     }
@@ -679,7 +533,7 @@ void PeekToken(AsmContext& A) {
   }
   do {
     if (!L.SValid) {
-      SkipBlanksOf(L);
+      SkipBlanks(A);
       GetToken(A);
       L.SValid = true;
     }

@@ -27,59 +27,13 @@ enum TItem : uint8_t {
   I_Unknown,  // a malformed number
 };
 
-// What an item asks of the lexer beyond the line's text, once it is current.
-enum class ItemContext : uint8_t {
-  None,
-  Parameter,       // an identifier: it may name a parameter of the active macro
-  ArgumentEnd,     // "," or ")": the latest argument end, maybe the end of a substituted argument
-  KeywordBracket,  // "[": a keyword expression inside a macro
-  OctalWarning,    // an octal number with a leading zero, 8 or more: warns unless silenced
-  LiteralError,    // an unclosed or malformed literal: error 203
-};
-
-// The fields besides CurItem and ITxt that an item sets.
-inline constexpr uint8_t kSetsNumVal = 1, kSetsTokVal = 2, kSetsFltVal = 4;
-
-// One item of a line as scanning the line's text makes it, kept with the line the first time it
-// is scanned in a run, so that later passes take it instead of scanning the characters again.
-// Positions fit 16 bits: only lines shorter than kMaxKeptLineLength keep items.
-struct TLineItem {
-  TItem Kind = I_Null;
-  uint8_t Sets = 0;
-  ItemContext Context = ItemContext::None;
-  bool PooledText = false;  // ITxt is in the line's ItemTexts, not a part of the line itself
-  TToken Token = tNil;
-  uint16_t Start = 0;  // 1-based position of the first character, after the blanks
-  uint16_t End = 0;    // position just after the item: LPos once it is read
-  uint16_t TextOff = 0;  // ITxt: 0-based, in Text or in ItemTexts
-  uint16_t TextLen = 0;
-  uint8_t FltIndex = 0;  // IFltVal, in the line's Floats
-  int32_t NumVal = 0;
-};
-
-inline constexpr size_t kMaxKeptLineLength = 65535;
-
-// The most items a line keeps: enough for nearly every statement, and kept in the line's own
-// record, so that keeping them costs no allocation. Items past them are scanned every pass.
-inline constexpr size_t kKeptItemsPerLine = 8;
-
-// The text never changes; the kept items only grow, each item the one that scanning from the end
-// of the item before it (or from the line's start) makes.
-struct TSourceLine {
-  std::string Text;
-  std::array<TLineItem, kKeptItemsPerLine> Items;
-  uint32_t ItemCount = 0;
-  std::string ItemTexts;  // the item texts that the line does not hold as written
-  std::vector<long double> Floats;
-};
-
-// A line of source text with its kept items. Shared so that remembering the line (at every item,
-// and in every saved position) costs no copy, however long the line is.
-using LineText = std::shared_ptr<TSourceLine>;
+// A line of source text. Shared so that remembering the line (at every item, and in every saved
+// position) costs no copy, however long the line is.
+using LineText = std::shared_ptr<const std::string>;
 
 inline const std::string kNoLineText;
 // Inline: the lexer reads every character through it.
-inline const std::string& TextOf(const LineText& line) { return line ? line->Text : kNoLineText; }
+inline const std::string& TextOf(const LineText& line) { return line ? *line : kNoLineText; }
 
 struct TLexPos {
   int32_t Line = 0;
@@ -106,9 +60,8 @@ struct TLexPos {
 struct TSource {
   const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
   std::string ShortName;
-  // The shared copies of the lines read so far in this run, with their kept items (for the
-  // SourceLines they were made from), so that later passes take the same text and items again
-  // instead of copying and scanning every line anew.
+  // The shared copies of the lines read so far in this run (for the SourceLines they were made
+  // from), so that later passes take the same text again instead of copying every line anew.
   std::vector<LineText> LineCache;
   const std::vector<std::string>* CachedLines = nullptr;
 };
@@ -179,7 +132,6 @@ struct LexerState {
   int32_t IncludeDepth = 0;
   int32_t MacroDepth = 0;
   uint32_t ItemsRead = 0;  // every item read, wrapping; the pass driver pumps by it too
-  size_t NextLineItem = 0;  // where the lexer looks first among the current line's kept items
 
   std::array<TSource, 256> SourceFiles;
   std::array<TSourceRef, 256> IncludeStack;            // 0 .. IncludeDepth
