@@ -17,25 +17,35 @@ namespace {
 
 // What each byte can be in an item, looked up instead of tested: the lexer classifies every
 // character of every pass.
-enum CharClass : uint8_t { kBlank = 1, kLetter = 2, kDigit = 4, kIdentChar = 8 };
+enum CharClass : uint8_t { kBlank = 1, kLetter = 2, kDigit = 4, kIdentChar = 8, kHexDigit = 16 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
   std::array<uint8_t, 256> classes{};
   classes[' '] = classes['\t'] = kBlank;
   for (int c = 'a'; c <= 'z'; ++c) classes[c] = classes[c - 'a' + 'A'] = kLetter | kIdentChar;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kIdentChar;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kIdentChar | kHexDigit;
+  for (int c = 'a'; c <= 'f'; ++c) classes[c] = classes[c - 'a' + 'A'] = kLetter | kIdentChar | kHexDigit;
   classes['_'] = classes['$'] = classes['%'] = kIdentChar;
   return classes;
 }
 
 constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
 
+// The value of a hexadecimal digit of either case; 255 for any other byte.
+constexpr std::array<uint8_t, 256> MakeDigitValues() {
+  std::array<uint8_t, 256> values{};
+  for (auto& v : values) v = 255;
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = values[c - 'a' + 'A'] = static_cast<uint8_t>(c - 'a' + 10);
+  return values;
+}
+
+constexpr std::array<uint8_t, 256> kDigitValues = MakeDigitValues();
+
 // `c` is a byte, or -1 for none.
 bool HasClass(int c, uint8_t cls) { return c >= 0 && c < 256 && (kCharClasses[static_cast<size_t>(c)] & cls); }
 bool IsLetter(int c) { return HasClass(c, kLetter); }
 bool IsDigit(int c) { return HasClass(c, kDigit); }
-bool IsIdentChar(int c) { return HasClass(c, kIdentChar); }
-bool IsBlank(int c) { return HasClass(c, kBlank); }
 bool IsRomanLetter(int c) {
   switch (c) {
     case 'C': case 'D': case 'I': case 'L': case 'M': case 'V': case 'X':
@@ -52,15 +62,18 @@ int At(const LexerState& L, int32_t pos) {
   return static_cast<unsigned char>(TextOf(L.lTxt)[static_cast<size_t>(pos - 1)]);
 }
 
-// The position of the first character from `pos` on that `take` refuses (or one past the end).
-// Every character of every pass goes through here, so the line is looked up once.
-template <typename Take>
-int32_t ScanWhile(const LexerState& L, int32_t pos, Take take) {
-  if (pos < 1) return pos;
+// The position of the first character from `pos` on that is of none of the classes `cls` (or one
+// past the end). Every character of every pass goes through here, so the line is looked up once
+// and its bytes are walked by pointer.
+int32_t ScanWhile(const LexerState& L, int32_t pos, uint8_t cls) {
   const std::string& text = TextOf(L.lTxt);
   const int32_t end = std::min(L.LEnd, static_cast<int32_t>(text.size()));
-  while (pos <= end && take(static_cast<unsigned char>(text[static_cast<size_t>(pos - 1)]))) ++pos;
-  return pos;
+  if (pos < 1 || pos > end) return pos;
+  const auto* first = reinterpret_cast<const unsigned char*>(text.data()) + (pos - 1);
+  const auto* last = reinterpret_cast<const unsigned char*>(text.data()) + end;
+  const unsigned char* p = first;
+  while (p != last && (kCharClasses[*p] & cls)) ++p;
+  return pos + static_cast<int32_t>(p - first);
 }
 
 void SetChar(LexerState& L, std::string_view text) {
@@ -94,7 +107,7 @@ bool ScanHexDigits(LexerState& L) {
 bool DigitsValue(std::string_view digits, uint32_t base, uint32_t& value) {
   value = 0;
   for (char c : digits) {
-    const auto d = static_cast<uint32_t>(HexDigitValue(c));
+    const uint32_t d = kDigitValues[static_cast<unsigned char>(c)];
     if (d >= base) return false;
     value = value * base + d;
   }
@@ -160,37 +173,39 @@ void ScanFraction(LexerState& L) {
   L.IFltVal = value;
 }
 
+// The candidates are copied from the line in one step and capitalised in place: every number of
+// every pass is read here.
 void ScanNumber(AsmContext& A) {
   LexerState& L = A.Lex;
-  std::string cand;
-  for (int c = At(L, L.LPos); c >= 0 && IsHexDigit(static_cast<char>(c)); c = At(L, L.LPos)) {
-    cand += static_cast<char>(c >= 'a' ? c - 32 : c);
-    ++L.LPos;
-  }
-  L.ITxt = cand;
+  const int32_t start = L.LPos;
+  L.LPos = ScanWhile(L, L.LPos, kHexDigit);
+  L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  for (char& c : L.ITxt)
+    if (c >= 'a') c = static_cast<char>(c - 32);
+  const size_t count = L.ITxt.size();
   const int next = At(L, L.LPos);
   uint32_t value = 0;
   if (next == 'H' || next == 'h') {
+    const bool valid = DigitsValue(L.ITxt, 16, value);
     L.ITxt += static_cast<char>(next);
     ++L.LPos;
-    const bool valid = DigitsValue(cand, 16, value);
     SetNumber(L, valid, value);
   } else if (next == 'Q' || next == 'q' || next == 'O' || next == 'o') {
+    const bool valid = DigitsValue(L.ITxt, 8, value);
     L.ITxt += static_cast<char>(next);
     ++L.LPos;
-    const bool valid = DigitsValue(cand, 8, value);
     SetNumber(L, valid, value);
-  } else if (cand.back() == 'B') {
-    const bool valid = DigitsValue(std::string_view(cand).substr(0, cand.size() - 1), 2, value);
+  } else if (L.ITxt.back() == 'B') {
+    const bool valid = DigitsValue(std::string_view(L.ITxt).substr(0, count - 1), 2, value);
     SetNumber(L, valid, value);
-  } else if (cand.size() >= 2 && cand[0] == '0') {
-    const bool valid = DigitsValue(cand, 8, value);
+  } else if (count >= 2 && L.ITxt[0] == '0') {
+    const bool valid = DigitsValue(L.ITxt, 8, value);
     SetNumber(L, valid, value);
-    const size_t firstSignificant = cand.find_first_not_of('0');
-    const bool eightOrMore = firstSignificant != std::string::npos && firstSignificant + 1 < cand.size();
-    if (valid && eightOrMore && !A.Options.bSilentOctal && !L.bLexSkip) WarnOctal(A, cand);
+    const size_t firstSignificant = L.ITxt.find_first_not_of('0');
+    const bool eightOrMore = firstSignificant != std::string::npos && firstSignificant + 1 < count;
+    if (valid && eightOrMore && !A.Options.bSilentOctal && !L.bLexSkip) WarnOctal(A, std::string(L.ITxt));
   } else {
-    const bool valid = DigitsValue(cand, 10, value);
+    const bool valid = DigitsValue(L.ITxt, 10, value);
     SetNumber(L, valid, value);
     if (valid && At(L, L.LPos) == '.' && At(L, L.LPos + 1) != '.') ScanFraction(L);
   }
@@ -287,7 +302,7 @@ const TMacroParam* FindActiveParameter(const LexerState& L, const std::string& n
 void ScanIdentifier(AsmContext& A) {
   LexerState& L = A.Lex;
   const int32_t start = L.LPos;
-  L.LPos = ScanWhile(L, L.LPos, IsIdentChar);
+  L.LPos = ScanWhile(L, L.LPos, kIdentChar);
   L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
   const TToken token = LookupKeyword(A.Keywords, L.ITxt);
   if (token != tNil) {
@@ -499,14 +514,13 @@ void GetToken(AsmContext& A) {
   if (L.LastLTxt != L.lTxt) L.LastLTxt = L.lTxt;  // mostly the same line: no count to change
   for (;;) {
     if (L.LPos > L.LEnd) {
-      L.ITxt.clear();
       if (NextSourceLine(A))
         L.CurItem = I_EOL;
       else
         L.CurItem = L.CurItem == I_EOL ? I_Null : I_EOL;
       return;
     }
-    L.LPos = ScanWhile(L, L.LPos, IsBlank);
+    L.LPos = ScanWhile(L, L.LPos, kBlank);
     if (L.LPos <= L.LEnd) {
       ScanItem(A, At(L, L.LPos));
       return;
@@ -517,7 +531,7 @@ void GetToken(AsmContext& A) {
 void SkipBlanks(AsmContext& A) {
   LexerState& L = A.Lex;
   L.ITxt.clear();
-  L.LPos = ScanWhile(L, L.LPos, IsBlank);
+  L.LPos = ScanWhile(L, L.LPos, kBlank);
   if (L.LPos > L.LEnd) L.CurItem = I_EOL;
 }
 

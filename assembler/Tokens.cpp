@@ -76,14 +76,57 @@ constexpr Spelling kSpellings[] = {
 
 uint32_t KeywordCRC(std::string_view text) { return NameCRC(text); }
 
+namespace {
+
+// Compared byte by byte: the spellings are a few characters long, shorter than a call to memcmp.
+bool SameText(const char* spelling, std::string_view text) {
+  for (char c : text)
+    if (*spelling++ != c) return false;
+  return true;
+}
+
+// The slot that holds `text`, or the empty slot where the search for it ended.
+size_t FindSlot(const KeywordTable& table, std::string_view text, uint32_t crc) {
+  const size_t mask = table.Slots.size() - 1;
+  for (size_t i = crc & mask;; i = (i + 1) & mask) {
+    const KeywordSlot& slot = table.Slots[i];
+    if (slot.TextPos == 0) return i;
+    if (slot.CRC == crc && slot.Len == text.size() && SameText(table.Texts.data() + slot.TextPos, text)) return i;
+  }
+}
+
+void PutSlot(KeywordTable& table, const TKeywordRec& rec, uint32_t textPos) {
+  const size_t i = FindSlot(table, rec.Name, rec.CRC);
+  table.Slots[i] = KeywordSlot{rec.CRC, static_cast<uint32_t>(rec.Len), textPos, rec.Token};
+  table.SlotRecords[i] = &rec;
+}
+
+void EmptySlots(KeywordTable& table, size_t count) {
+  table.Slots.assign(count, KeywordSlot{});
+  table.SlotRecords.assign(count, nullptr);
+}
+
+// Twice the slots, each spelling put again at the place its hash gives in the larger table.
+void GrowSlots(KeywordTable& table) {
+  const std::vector<KeywordSlot> slots = std::move(table.Slots);
+  const std::vector<const TKeywordRec*> records = std::move(table.SlotRecords);
+  EmptySlots(table, slots.size() * 2);
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].TextPos != 0) PutSlot(table, *records[i], slots[i].TextPos);
+}
+
+}  // namespace
+
 void BuildKeywordTable(KeywordTable& table) {
-  for (auto& head : table.Buckets) head = nullptr;
+  EmptySlots(table, kKeywordSlots);
+  table.Texts.assign(1, '\0');
   table.AllHead = nullptr;
   for (const Spelling& s : kSpellings) AddKeywordBothCases(table, s.Text, s.Token);
 }
 
 void FreeKeywordTable(KeywordTable& table) {
-  for (auto& head : table.Buckets) head = nullptr;
+  EmptySlots(table, kKeywordSlots);
+  table.Texts.assign(1, '\0');
   table.AllHead = nullptr;
   table.Records.clear();
 }
@@ -95,6 +138,7 @@ void AddKeywordBothCases(KeywordTable& table, std::string_view spelling, TToken 
 
 void AddKeyword(KeywordTable& table, std::string_view spelling, TToken token) {
   if (FindKeyword(table, spelling)) return;
+  if ((table.Records.size() + 1) * 4 > table.Slots.size() * 3) GrowSlots(table);
   TKeywordRec& rec = table.Records.emplace_back();
   rec.Name = std::string(spelling);
   rec.Len = static_cast<int32_t>(spelling.size());
@@ -102,22 +146,17 @@ void AddKeyword(KeywordTable& table, std::string_view spelling, TToken token) {
   rec.Token = token;
   rec.AllNext = table.AllHead;
   table.AllHead = &rec;
-  TKeywordRec*& bucket = table.Buckets[rec.CRC & (kKeywordBuckets - 1)];
-  rec.BucketNext = bucket;
-  bucket = &rec;
+  const auto textPos = static_cast<uint32_t>(table.Texts.size());
+  table.Texts += spelling;
+  PutSlot(table, rec, textPos);
 }
 
 const TKeywordRec* FindKeyword(const KeywordTable& table, std::string_view text) {
-  const uint32_t crc = KeywordCRC(text);
-  for (const TKeywordRec* r = table.Buckets[crc & (kKeywordBuckets - 1)]; r; r = r->BucketNext) {
-    if (r->CRC == crc && static_cast<size_t>(r->Len) == text.size() && r->Name == text) return r;
-  }
-  return nullptr;
+  return table.SlotRecords[FindSlot(table, text, KeywordCRC(text))];
 }
 
 TToken LookupKeyword(const KeywordTable& table, std::string_view text) {
-  const TKeywordRec* r = FindKeyword(table, text);
-  return r ? r->Token : tNil;
+  return table.Slots[FindSlot(table, text, KeywordCRC(text))].Token;
 }
 
 }  // namespace assembler

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace assembler {
 
@@ -41,15 +42,25 @@ struct TKeywordRec {
   uint32_t CRC = 0;
   TToken Token = tNil;
   TKeywordRec* AllNext = nullptr;
-  TKeywordRec* BucketNext = nullptr;
 };
 
-// Buckets by the low bits of the CRC: enough that most identifiers which are no keyword meet an
-// empty bucket, since the lexer looks up every identifier of every pass.
-inline constexpr uint32_t kKeywordBuckets = 1024;
+// One registered spelling as the lookup sees it: its hash, length and token, and where its text
+// sits in the table's pool of spellings. The lexer looks up every identifier of every pass and
+// most are no keyword, so the slots lie in one small array searched by open addressing: a miss
+// reads one or two cache lines instead of following pointers into the records.
+struct KeywordSlot {
+  uint32_t CRC = 0;
+  uint32_t Len = 0;
+  uint32_t TextPos = 0;  // 0: the slot is empty (the pool's first byte belongs to no spelling)
+  TToken Token = tNil;
+};
+
+inline constexpr uint32_t kKeywordSlots = 2048;  // grows by doubling when three quarters are used
 
 struct KeywordTable {
-  TKeywordRec* Buckets[kKeywordBuckets] = {};
+  std::vector<KeywordSlot> Slots = std::vector<KeywordSlot>(kKeywordSlots);
+  std::vector<const TKeywordRec*> SlotRecords = std::vector<const TKeywordRec*>(kKeywordSlots);
+  std::string Texts = std::string(1, '\0');  // every spelling, one after the other
   TKeywordRec* AllHead = nullptr;
   std::deque<TKeywordRec> Records;  // owns every record; addresses stay put as it grows
 };

@@ -180,4 +180,21 @@ TEST(KeywordLookup, ARepeatedRegistrationChangesNothing) {
   EXPECT_EQ(table.AllHead, nullptr);
 }
 
+TEST(KeywordLookup, FindsEverySpellingAfterTheSlotsGrow) {
+  // Far more spellings than the table starts with slots for: every one is still found, in order
+  // of registration or not, and texts that were never registered still miss.
+  KeywordTable table;
+  const int count = 3 * static_cast<int>(kKeywordSlots);
+  for (int i = 0; i < count; ++i) AddKeyword(table, "k" + std::to_string(i), static_cast<TToken>(1 + i % 267));
+  EXPECT_GT(table.Slots.size(), static_cast<size_t>(count));
+  for (int i = count - 1; i >= 0; --i)
+    ASSERT_EQ(LookupKeyword(table, "k" + std::to_string(i)), static_cast<TToken>(1 + i % 267)) << i;
+  for (int i = count; i < 2 * count; ++i) ASSERT_EQ(LookupKeyword(table, "k" + std::to_string(i)), tNil) << i;
+  EXPECT_EQ(LookupKeyword(table, ""), tNil);
+  FreeKeywordTable(table);
+  EXPECT_EQ(LookupKeyword(table, "k1"), tNil);
+  AddKeyword(table, "k1", tNOP);
+  EXPECT_EQ(LookupKeyword(table, "k1"), tNOP);
+}
+
 }  // namespace
