@@ -460,18 +460,17 @@ void CopyCommon(LexerState& L, const TLexPos& pos) {
   L.LastLTxt = pos.LastLTxt;
 }
 
-// The shared text of line `index` of the source; a copy is made only when the cache has none
-// of that text.
-const LineText& SharedLine(TSource& source, size_t index) {
+// The shared text of line `index` of the source: a part of the source's copy while the line is
+// as it was copied, else a copy of its own.
+LineText SharedLine(TSource& source, size_t index) {
   const std::vector<std::string>& lines = *source.SourceLines;
-  if (source.CachedLines != source.SourceLines) {
-    source.LineCache.clear();
-    source.CachedLines = source.SourceLines;
+  if (source.CopiedFrom != source.SourceLines) {
+    source.LineCopy = std::make_shared<const std::vector<std::string>>(lines);
+    source.CopiedFrom = source.SourceLines;
   }
-  if (source.LineCache.size() < lines.size()) source.LineCache.resize(lines.size());
-  LineText& shared = source.LineCache[index];
-  if (!shared || *shared != lines[index]) shared = std::make_shared<const std::string>(lines[index]);
-  return shared;
+  const std::vector<std::string>& copy = *source.LineCopy;
+  if (index < copy.size() && copy[index] == lines[index]) return LineText(source.LineCopy, &copy[index]);
+  return std::make_shared<const std::string>(lines[index]);
 }
 
 }  // namespace
@@ -657,8 +656,8 @@ void ResetLexerFull(AsmContext& A) {
   L.lTxt.reset();
   L.LastLTxt.reset();
   for (TSource& source : L.SourceFiles) {
-    source.SourceLines = source.CachedLines = nullptr;
-    source.LineCache.clear();
+    source.SourceLines = source.CopiedFrom = nullptr;
+    source.LineCopy.reset();
   }
   for (TSourceRef& ref : L.IncludeStack) ReleaseLexPos(ref.ReturnLexPos);
 }

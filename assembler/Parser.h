@@ -60,10 +60,11 @@ struct TLexPos {
 struct TSource {
   const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
   std::string ShortName;
-  // The shared copies of the lines read so far in this run (for the SourceLines they were made
-  // from), so that later passes take the same text again instead of copying every line anew.
-  std::vector<LineText> LineCache;
-  const std::vector<std::string>* CachedLines = nullptr;
+  // One copy of all the lines, taken when the run first reads this source (from the SourceLines
+  // named by CopiedFrom): every line handed out shares it, so reading a line allocates nothing,
+  // and every pass takes the same text again. A line the shell has changed since is copied alone.
+  std::shared_ptr<const std::vector<std::string>> LineCopy;
+  const std::vector<std::string>* CopiedFrom = nullptr;
 };
 
 struct TSourceRef {

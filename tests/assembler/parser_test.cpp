@@ -361,6 +361,27 @@ TEST(LexerReset, StacksAndSourcesAreReleased) {
   EXPECT_EQ(h.A.Lex.lTxt, nullptr);
 }
 
+TEST(SourceLines, LinesChangedOrAddedDuringARunAreReadAsTheyAreNow) {
+  // The lines are copied when the run first reads the source; the shell may change them while
+  // the run pumps. A saved position keeps the text it was saved in; a reading after the change
+  // takes the changed and the added lines.
+  LexHarness h;
+  h.Load({"a b", "c"});
+  EXPECT_EQ(h.Next(), "N:a");
+  TLexPos saved;
+  SaveLexPos(h.A, saved);
+  h.lines[0] = "pp qq";
+  h.lines[1] = "ss";
+  h.lines.push_back("tt");
+  RestoreLexPos(h.A, saved, true);
+  EXPECT_EQ(h.Next(), "N:b");
+  EXPECT_EQ(h.Next(), "EOL");
+  EXPECT_EQ(h.Next(), "N:ss");
+  LexReset(h.A);
+  EXPECT_EQ(h.Rest(), (std::vector<std::string>{"EOL", "N:pp", "N:qq", "EOL", "N:ss", "EOL", "N:tt", "EOL"}));
+  EXPECT_EQ(saved.lTxt != nullptr ? *saved.lTxt : "", "a b");
+}
+
 TEST(MacroParams, ALongParameterListIsFreedWithoutRecursion) {
   auto head = std::make_unique<TMacroParam>();
   TMacroParam* tail = head.get();
