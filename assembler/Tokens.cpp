@@ -78,26 +78,36 @@ uint32_t KeywordCRC(std::string_view text) { return NameCRC(text); }
 
 namespace {
 
-// Compared byte by byte: the spellings are a few characters long, shorter than a call to memcmp.
-bool SameText(const char* spelling, std::string_view text) {
-  for (char c : text)
-    if (*spelling++ != c) return false;
-  return true;
+// The first eight bytes of `text`, the first in the lowest byte, zero beyond the text's end.
+uint64_t LeadingWord(std::string_view text) {
+  uint64_t word = 0;
+  const size_t count = text.size() < 8 ? text.size() : 8;
+  for (size_t i = 0; i < count; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  return word;
 }
 
-// The slot that holds `text`, or the empty slot where the search for it ended.
-size_t FindSlot(const KeywordTable& table, std::string_view text, uint32_t crc) {
+// Where the search for a text begins: a multiplicative hash of its leading word and length.
+size_t FirstSlot(const KeywordTable& table, uint64_t word, size_t length) {
+  return static_cast<size_t>(((word ^ length) * 0x9E3779B97F4A7C15u) >> 32) & (table.Slots.size() - 1);
+}
+
+// The slot that holds `text`, or the empty slot where the search for it ended. A spelling longer
+// than eight characters compares the rest of its text with the record's.
+size_t FindSlot(const KeywordTable& table, std::string_view text) {
+  const uint64_t word = LeadingWord(text);
   const size_t mask = table.Slots.size() - 1;
-  for (size_t i = crc & mask;; i = (i + 1) & mask) {
+  for (size_t i = FirstSlot(table, word, text.size());; i = (i + 1) & mask) {
     const KeywordSlot& slot = table.Slots[i];
-    if (slot.TextPos == 0) return i;
-    if (slot.CRC == crc && slot.Len == text.size() && SameText(table.Texts.data() + slot.TextPos, text)) return i;
+    if (!slot.Used) return i;
+    if (slot.Word == word && slot.Len == text.size() &&
+        (text.size() <= 8 || std::string_view(table.SlotRecords[i]->Name).substr(8) == text.substr(8)))
+      return i;
   }
 }
 
-void PutSlot(KeywordTable& table, const TKeywordRec& rec, uint32_t textPos) {
-  const size_t i = FindSlot(table, rec.Name, rec.CRC);
-  table.Slots[i] = KeywordSlot{rec.CRC, static_cast<uint32_t>(rec.Len), textPos, rec.Token};
+void PutSlot(KeywordTable& table, const TKeywordRec& rec) {
+  const size_t i = FindSlot(table, rec.Name);
+  table.Slots[i] = KeywordSlot{LeadingWord(rec.Name), static_cast<uint32_t>(rec.Len), rec.Token, true};
   table.SlotRecords[i] = &rec;
 }
 
@@ -108,25 +118,22 @@ void EmptySlots(KeywordTable& table, size_t count) {
 
 // Twice the slots, each spelling put again at the place its hash gives in the larger table.
 void GrowSlots(KeywordTable& table) {
-  const std::vector<KeywordSlot> slots = std::move(table.Slots);
   const std::vector<const TKeywordRec*> records = std::move(table.SlotRecords);
-  EmptySlots(table, slots.size() * 2);
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].TextPos != 0) PutSlot(table, *records[i], slots[i].TextPos);
+  EmptySlots(table, records.size() * 2);
+  for (const TKeywordRec* rec : records)
+    if (rec) PutSlot(table, *rec);
 }
 
 }  // namespace
 
 void BuildKeywordTable(KeywordTable& table) {
   EmptySlots(table, kKeywordSlots);
-  table.Texts.assign(1, '\0');
   table.AllHead = nullptr;
   for (const Spelling& s : kSpellings) AddKeywordBothCases(table, s.Text, s.Token);
 }
 
 void FreeKeywordTable(KeywordTable& table) {
   EmptySlots(table, kKeywordSlots);
-  table.Texts.assign(1, '\0');
   table.AllHead = nullptr;
   table.Records.clear();
 }
@@ -146,17 +153,14 @@ void AddKeyword(KeywordTable& table, std::string_view spelling, TToken token) {
   rec.Token = token;
   rec.AllNext = table.AllHead;
   table.AllHead = &rec;
-  const auto textPos = static_cast<uint32_t>(table.Texts.size());
-  table.Texts += spelling;
-  PutSlot(table, rec, textPos);
+  PutSlot(table, rec);
 }
 
+// A text equal to a spelling has its CRC too, so the slots need not compare the CRC.
 const TKeywordRec* FindKeyword(const KeywordTable& table, std::string_view text) {
-  return table.SlotRecords[FindSlot(table, text, KeywordCRC(text))];
+  return table.SlotRecords[FindSlot(table, text)];
 }
 
-TToken LookupKeyword(const KeywordTable& table, std::string_view text) {
-  return table.Slots[FindSlot(table, text, KeywordCRC(text))].Token;
-}
+TToken LookupKeyword(const KeywordTable& table, std::string_view text) { return table.Slots[FindSlot(table, text)].Token; }
 
 }  // namespace assembler

@@ -44,15 +44,16 @@ struct TKeywordRec {
   TKeywordRec* AllNext = nullptr;
 };
 
-// One registered spelling as the lookup sees it: its hash, length and token, and where its text
-// sits in the table's pool of spellings. The lexer looks up every identifier of every pass and
-// most are no keyword, so the slots lie in one small array searched by open addressing: a miss
-// reads one or two cache lines instead of following pointers into the records.
+// One registered spelling as the lookup sees it: its first eight bytes packed into one word, its
+// length and its token. The lexer looks up every identifier of every pass and most are no
+// keyword, so the slots lie in one small array searched by open addressing and placed by a hash
+// of the word: a lookup reads one or two cache lines and compares a spelling of up to eight
+// characters in one step, without the CRC's table walk.
 struct KeywordSlot {
-  uint32_t CRC = 0;
+  uint64_t Word = 0;
   uint32_t Len = 0;
-  uint32_t TextPos = 0;  // 0: the slot is empty (the pool's first byte belongs to no spelling)
   TToken Token = tNil;
+  bool Used = false;
 };
 
 inline constexpr uint32_t kKeywordSlots = 2048;  // grows by doubling when three quarters are used
@@ -60,7 +61,6 @@ inline constexpr uint32_t kKeywordSlots = 2048;  // grows by doubling when three
 struct KeywordTable {
   std::vector<KeywordSlot> Slots = std::vector<KeywordSlot>(kKeywordSlots);
   std::vector<const TKeywordRec*> SlotRecords = std::vector<const TKeywordRec*>(kKeywordSlots);
-  std::string Texts = std::string(1, '\0');  // every spelling, one after the other
   TKeywordRec* AllHead = nullptr;
   std::deque<TKeywordRec> Records;  // owns every record; addresses stay put as it grows
 };

@@ -180,6 +180,21 @@ TEST(KeywordLookup, ARepeatedRegistrationChangesNothing) {
   EXPECT_EQ(table.AllHead, nullptr);
 }
 
+TEST(KeywordLookup, TextsAlikeInTheirFirstEightBytesStillDiffer) {
+  // The slots compare a spelling's first eight bytes in one word: the length and the bytes after
+  // the eighth must still tell spellings apart, also a text that ends in a zero byte.
+  KeywordTable table;
+  AddKeyword(table, "ABCDEFGHIJ", tNOP);
+  AddKeyword(table, "AB", tSLEEP);
+  EXPECT_EQ(LookupKeyword(table, "ABCDEFGHIK"), tNil);
+  EXPECT_EQ(LookupKeyword(table, "ABCDEFGH"), tNil);
+  EXPECT_EQ(LookupKeyword(table, std::string("AB\0", 3)), tNil);
+  AddKeyword(table, "ABCDEFGHIK", tWDR);
+  EXPECT_EQ(LookupKeyword(table, "ABCDEFGHIJ"), tNOP);
+  EXPECT_EQ(LookupKeyword(table, "ABCDEFGHIK"), tWDR);
+  EXPECT_EQ(LookupKeyword(table, "AB"), tSLEEP);
+}
+
 TEST(KeywordLookup, FindsEverySpellingAfterTheSlotsGrow) {
   // Far more spellings than the table starts with slots for: every one is still found, in order
   // of registration or not, and texts that were never registered still miss.
