@@ -14,6 +14,21 @@ namespace {
 
 size_t Top(int32_t depth) { return static_cast<size_t>(depth); }
 
+// In place rather than by assigning an empty level: every pass start resets all the levels, and an
+// empty level to assign would build and free a whole empty position each time.
+void ReleaseLevel(TLoopLevel& level) {
+  ReleaseLexPos(level.Pos);
+  level.Count = 0;
+}
+
+void ReleaseLevel(TForLevel& level) {
+  level.Var = nullptr;
+  ReleaseLexPos(level.Pos);
+  level.bInteger = true;
+  level.IntStep = level.IntEnd = 0;
+  level.FltStep = level.FltEnd = 0.0L;
+}
+
 // A new level of one kind; at the table's limit the run ends with fatal 212.
 bool OpenLevel(AsmContext& A, int32_t& depth) {
   if (depth >= kLoopLevels) {
@@ -230,7 +245,7 @@ void NextStatement(AsmContext& A, bool labelled) {
     ReturnTo(A, level.Pos);
     return;
   }
-  level = TForLevel{};
+  ReleaseLevel(level);
   --depth;
 }
 
@@ -256,11 +271,24 @@ void ResetLoopStacks(LoopStackState& loops) {
   for (size_t i = 0; i <= static_cast<size_t>(kLoopLevels); ++i) {
     ReleaseLexPos(loops.RepeatStack[i]);
     ReleaseLexPos(loops.WhileStack[i]);
-    loops.LoopStack[i] = TLoopLevel{};
-    loops.ForStack[i] = TForLevel{};
+    ReleaseLevel(loops.LoopStack[i]);
+    ReleaseLevel(loops.ForStack[i]);
   }
   loops.Repetitions = 0;
-  loops.CallPrefixUses.clear();
+  // Stale entries stay only while they are few, so that many different runs in one context do not
+  // pile them up.
+  if (loops.CallPrefixUses.size() > 2 * loops.PrefixesThisPass + 1024) loops.CallPrefixUses.clear();
+  ++loops.PrefixPass;
+  loops.PrefixesThisPass = 0;
+}
+
+int32_t CountPrefixUse(LoopStackState& loops, const std::string& prefix) {
+  LoopStackState::PrefixUses& entry = loops.CallPrefixUses[prefix];
+  if (entry.Pass != loops.PrefixPass) {
+    entry = {loops.PrefixPass, 0};
+    ++loops.PrefixesThisPass;
+  }
+  return entry.Uses++;
 }
 
 void LoopStatement(AsmContext& A, TToken token) {

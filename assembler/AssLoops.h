@@ -45,13 +45,26 @@ struct LoopStackState {
   // The macro call prefixes given out so far in this pass, each with the number of calls that
   // asked for it. The token counter also goes back at the return from an include and whenever an
   // argument's text is read again, so two calls outside loops can meet the same count too.
-  std::unordered_map<std::string, int32_t> CallPrefixUses;
+  // Every pass gives out the same prefixes, so the entries are kept from pass to pass and a use
+  // counts only when it was made in the pass numbered PrefixPass; that spares making and freeing
+  // an entry per call in every pass after the first.
+  struct PrefixUses {
+    uint32_t Pass = 0;
+    int32_t Uses = 0;
+  };
+  std::unordered_map<std::string, PrefixUses> CallPrefixUses;
+  uint32_t PrefixPass = 1;  // entries start at pass 0, which is never current
+  size_t PrefixesThisPass = 0;  // entries used in pass PrefixPass
 };
 
-// Every saved position released, the repetition count and the prefixes given out cleared; the
+// Every saved position released, the repetition count and the prefixes given out cleared (the
+// entries of prefixes no longer given out are dropped once they outnumber the used ones); the
 // depths belong to ResetBlockStacks, which calls this at every pass start and at the end of an
 // assembly.
 void ResetLoopStacks(LoopStackState& loops);
+
+// How often `prefix` was given out before in this pass; counts this use.
+int32_t CountPrefixUse(LoopStackState& loops, const std::string& prefix);
 
 // REPEAT, UNTIL, WHILE, WEND, LOOP, LEND, FOR and NEXT/FEND, called with the keyword as the
 // current item and the statement's label still pending.

@@ -182,7 +182,7 @@ void PassOverArguments(AsmContext& A) {
 // labels of this call stay names of their own. Every pass makes the same calls in the same order,
 // so each call gets the same prefix in every pass.
 void MakeCallPrefixUnique(AsmContext& A, std::string& prefix) {
-  const int32_t earlier = A.Loops.CallPrefixUses[prefix]++;
+  const int32_t earlier = CountPrefixUse(A.Loops, prefix);
   if (earlier == 0) return;
   prefix.resize(prefix.size() - 2);
   prefix += '/';

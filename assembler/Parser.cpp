@@ -616,7 +616,26 @@ void RestoreLexPosNoSegment(AsmContext& A, const TLexPos& pos) {
 
 void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) { CopyCommon(A.Lex, pos); }
 
-void ReleaseLexPos(TLexPos& pos) { pos = TLexPos{}; }
+// Field by field: a position is released for every macro return and every stack slot at each
+// reset, and building a whole empty position to assign it costs several times as much.
+void ReleaseLexPos(TLexPos& pos) {
+  pos.Line = pos.ILine = pos.cSourceListPos = 0;
+  pos.lTxt.reset();
+  pos.LPos = 1;
+  pos.LEnd = 0;
+  pos.Item = I_Null;
+  pos.ITxt.clear();
+  pos.INumVal = 0;
+  pos.ITokVal = tNil;
+  pos.SValid = false;
+  pos.cItem = 0;
+  pos.ProcPrefix.clear();
+  pos.pCurrSegment = pos.pActiveMacro = 0;
+  pos.LastLPos = 1;
+  pos.LastLine = 0;
+  pos.LastLTxt.reset();
+  pos.pParserParamStack = 0;
+}
 
 void FreeMacroLevel(AsmContext& A, int32_t level) {
   if (level <= 0 || level > kLexStackLimit) return;

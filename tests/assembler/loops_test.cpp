@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AssemblyHarness.h"
+#include "assembler/AssLoops.h"
 #include "assembler/Diagnostics.h"
 
 namespace {
@@ -183,3 +184,25 @@ TEST(Loops, EveryPassStartsWithNoLevelOpen) {
 }
 
 }  // namespace
+
+// The uses of a macro call prefix are kept from pass to pass; each pass must count from zero
+// again, and entries no longer given out must not pile up over many runs.
+TEST(Loops, CallPrefixUsesCountPerPassAndStaleEntriesAreDropped) {
+  assembler::LoopStackState loops;
+  assembler::ResetLoopStacks(loops);
+  EXPECT_EQ(assembler::CountPrefixUse(loops, "m[000010]."), 0);
+  EXPECT_EQ(assembler::CountPrefixUse(loops, "m[000010]."), 1);
+  EXPECT_EQ(assembler::CountPrefixUse(loops, "n[000020]."), 0);
+  assembler::ResetLoopStacks(loops);
+  EXPECT_EQ(assembler::CountPrefixUse(loops, "m[000010]."), 0);
+  EXPECT_EQ(assembler::CountPrefixUse(loops, "m[000010]."), 1);
+  EXPECT_EQ(assembler::CountPrefixUse(loops, "m[000010]."), 2);
+  EXPECT_EQ(assembler::CountPrefixUse(loops, "n[000020]."), 0);
+
+  for (int run = 0; run < 20; ++run) {
+    assembler::ResetLoopStacks(loops);
+    for (int call = 0; call < 500; ++call)
+      EXPECT_EQ(assembler::CountPrefixUse(loops, "r" + std::to_string(run) + "[" + std::to_string(call) + "]."), 0);
+  }
+  EXPECT_LE(loops.CallPrefixUses.size(), 3u * 500u + 1024u);
+}
