@@ -214,11 +214,10 @@ void ExpandMacro(AsmContext& A, const TRec& macro, const std::string& name, int3
 
 }  // namespace
 
-// Built by appending into one string: every macro call of every pass makes one.
+// Built by appending into one string: every macro call of every pass makes one. Nothing is
+// reserved, so that the prefix of a short name stays in the string itself and costs no allocation.
 std::string MacroCallPrefix(const AsmContext& A, const std::string& name, int32_t callItem) {
-  std::string prefix;
-  prefix.reserve(A.Lex.ProcPrefix.size() + name.size() + 24);
-  prefix += A.Lex.ProcPrefix;
+  std::string prefix = A.Lex.ProcPrefix;
   prefix += name;
   prefix += '[';
   prefix += platform::IntToHex(U32(callItem), 6);
