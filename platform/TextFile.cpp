@@ -43,15 +43,25 @@ const char* NextLineFeed(const char* from, const char* end) {
   return lf ? static_cast<const char*>(lf) : end;
 }
 
+// A lower bound of the line count (CR-only lines are not seen), found by memchr in bulk.
+std::size_t CountLineFeeds(const char* from, const char* end) {
+  std::size_t n = 0;
+  for (const char* lf = NextLineFeed(from, end); lf < end; lf = NextLineFeed(lf + 1, end)) ++n;
+  return n;
+}
+
 }  // namespace
 
 // Lines end at CR LF, LF or CR. memchr finds each LF in bulk, and a lone CR is looked for only
 // up to the next LF; that LF is kept while CRs end the lines before it, so a file of CR lines is
-// still scanned only about twice.
+// still scanned only about twice (besides the count). The vector is reserved from the LF count:
+// growing it by doubling would move the lines again and again into ever larger, freshly faulted
+// buffers.
 std::vector<std::string> SplitLines(const std::string& bytes) {
   std::vector<std::string> lines;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
+  lines.reserve(CountLineFeeds(begin, end) + 1);
   const char* start = begin;
   const char* stop = NextLineFeed(begin, end);
   while (start < end) {
