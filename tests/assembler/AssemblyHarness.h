@@ -2,6 +2,9 @@
 // Runs whole assemblies of a source held by the test, with reporting that behaves like the
 // shell's services (first error of a line counted, lines written in the closing pass only) and
 // writes locations as "TEST.ASM:line". The clock and the run seed are fixed.
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -135,5 +138,15 @@ class AssemblyHarness : public assembler::Reporting {
     report.push_back(line == 0 ? std::string(13, ' ') + text : FormatSourceLocation(line) + kind + text);
   }
 };
+
+// Each case (`what`, `source`, `errors`) fails, with exactly its error codes, in a run of its own.
+template <typename Case, size_t N>
+void ExpectEachFails(const Case (&cases)[N]) {
+  for (const auto& c : cases) {
+    AssemblyHarness h;
+    EXPECT_FALSE(h.Run(c.source)) << c.what;
+    EXPECT_EQ(h.errorCodes, c.errors) << c.what;
+  }
+}
 
 }  // namespace asmtest

@@ -108,11 +108,7 @@ TEST(Loops, ErrorsOfLoopStatements) {
       {"all four left open", {" WHILE 1 : REPEAT", " LOOP 1", " FOR i = 1 TO 2", " nop"},
        {errUnclosedFor, errUnclosedLoop, errUnclosedRepeat, errUnclosedWhile}},
   };
-  for (const auto& c : cases) {
-    AssemblyHarness h;
-    EXPECT_FALSE(h.Run(c.source)) << c.what;
-    EXPECT_EQ(h.errorCodes, c.errors) << c.what;
-  }
+  asmtest::ExpectEachFails(cases);
 }
 
 TEST(Loops, AnUnclosedLoopIsReportedWhereItsInnermostLevelBegan) {

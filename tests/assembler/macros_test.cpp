@@ -76,11 +76,7 @@ TEST(Macros, DefinitionAndCallErrors) {
       {"two definitions of one name", {"m MACRO ()", " MEND", "m MACRO ()", " MEND"}, {errLabelRedefined}},
       {"a call of a name that is no macro", {"val = 3", " val(1)"}, {errSyntax}},
   };
-  for (const auto& c : cases) {
-    AssemblyHarness h;
-    EXPECT_FALSE(h.Run(c.source)) << c.what;
-    EXPECT_EQ(h.errorCodes, c.errors) << c.what;
-  }
+  asmtest::ExpectEachFails(cases);
 }
 
 TEST(Macros, ARefusedDefinitionIsPassedOverNotAssembled) {

@@ -62,11 +62,7 @@ TEST(Procedures, Errors) {
       {"a procedure inside a macro body", {"m MACRO ()", "q PROC", " RETP", " MEND", " m()"}, {errNesting}},
       {"no name", {" PROC", " RET", " ENDP"}, {errSyntax}},
   };
-  for (const auto& c : cases) {
-    AssemblyHarness h;
-    EXPECT_FALSE(h.Run(c.source)) << c.what;
-    EXPECT_EQ(h.errorCodes, c.errors) << c.what;
-  }
+  asmtest::ExpectEachFails(cases);
 }
 
 TEST(Procedures, TheOptionLeavesOutProceduresThatNothingUses) {
@@ -143,11 +139,7 @@ TEST(Segments, Errors) {
       {"a variable's name", {"v = 3", "SEGMENT v = 0, 1"}, {errSyntax}},
       {"a definition without its size", {"SEGMENT s = $100", " nop"}, {errSyntax}},
   };
-  for (const auto& c : cases) {
-    AssemblyHarness h;
-    EXPECT_FALSE(h.Run(c.source)) << c.what;
-    EXPECT_EQ(h.errorCodes, c.errors) << c.what;
-  }
+  asmtest::ExpectEachFails(cases);
 }
 
 // The segment table holds the default segment and 255 named ones.
