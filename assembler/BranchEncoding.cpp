@@ -23,7 +23,9 @@ EncodeResult Built(Op op, const Operands& operands) {
 }
 
 void RecordSite(BranchState& state, bool isLong, int32_t statementNo) {
-  BranchSite& site = state.BranchSites[state.BranchSiteIndex];
+  std::vector<BranchSite>& sites = state.BranchSites;
+  if (state.BranchSiteIndex >= sites.size()) sites.resize(state.BranchSiteIndex + 1);
+  BranchSite& site = sites[state.BranchSiteIndex];
   if (site.bLong != isLong || site.StatementNo != statementNo) state.bBranchFormChanged = true;
   site = {isLong, statementNo};
 }
@@ -47,7 +49,7 @@ EncodeResult LongBranch(Op op, int32_t offset) {
 }  // namespace
 
 void ResetBranchState(BranchState& state) {
-  state.BranchSites.assign(kLastBranchSite + 1, BranchSite{});
+  state.BranchSites.clear();
   StartBranchPass(state);
 }
 

@@ -19,8 +19,10 @@ struct BranchSite {
 };
 
 struct BranchState {
-  // Kept from pass to pass and from one assembly to the next: sites 0 to 65536.
-  std::vector<BranchSite> BranchSites = std::vector<BranchSite>(kLastBranchSite + 1);
+  // Kept from pass to pass and from one assembly to the next: sites 0 to 65536. The vector grows
+  // as sites are first recorded; a site not yet in it is a fresh one, so a context that meets
+  // few branches does not clear half a megabyte when it is made.
+  std::vector<BranchSite> BranchSites;
   uint32_t BranchSiteIndex = 0;
   bool bBranchFormChanged = false;
 };
