@@ -1,6 +1,10 @@
 #include "assembler/AssLoops.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "assembler/AsmContext.h"
 #include "assembler/BlockScan.h"
@@ -265,6 +269,46 @@ void ReportUnclosed(AsmContext& A, int32_t depth, const TLexPos& top, int32_t co
   L.SourceIndex = source;
 }
 
+uint32_t PrefixHash(const std::string& prefix) {
+  return static_cast<uint32_t>(std::hash<std::string_view>{}(prefix));
+}
+
+// The slot that holds `prefix`, or the free slot where it belongs.
+PrefixUseTable::Slot& FindPrefixSlot(PrefixUseTable& table, const std::string& prefix, uint32_t hash) {
+  const size_t mask = table.Slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    PrefixUseTable::Slot& slot = table.Slots[i];
+    if (slot.Place == 0 || (slot.Hash == hash && table.Entries[slot.Place - 1].Key == prefix)) return slot;
+  }
+}
+
+void GrowPrefixSlots(PrefixUseTable& table) {
+  const std::vector<PrefixUseTable::Slot> old = std::exchange(table.Slots, {});
+  table.Slots.resize(old.empty() ? 64 : 2 * old.size());
+  const size_t mask = table.Slots.size() - 1;
+  for (const PrefixUseTable::Slot& from : old) {
+    if (from.Place == 0) continue;
+    size_t i = from.Hash & mask;
+    while (table.Slots[i].Place != 0) i = (i + 1) & mask;
+    table.Slots[i] = from;
+  }
+}
+
+// The entry of `prefix`, made if there is none yet. Only a lookup that finds the entry tried first
+// moves on to the next, so a prefix asked for again in between leaves the order as it was.
+PrefixUseTable::Entry& FindPrefixEntry(PrefixUseTable& table, const std::string& prefix) {
+  if (table.Next < table.Entries.size() && table.Entries[table.Next].Key == prefix)
+    return table.Entries[table.Next++];
+  if (4 * (table.Entries.size() + 1) > 3 * table.Slots.size()) GrowPrefixSlots(table);
+  const uint32_t hash = PrefixHash(prefix);
+  PrefixUseTable::Slot& slot = FindPrefixSlot(table, prefix, hash);
+  if (slot.Place != 0) return table.Entries[slot.Place - 1];
+  table.Entries.push_back({prefix});
+  slot = {hash, static_cast<uint32_t>(table.Entries.size())};
+  table.Next = table.Entries.size();
+  return table.Entries.back();
+}
+
 }  // namespace
 
 void ResetLoopStacks(LoopStackState& loops) {
@@ -277,15 +321,21 @@ void ResetLoopStacks(LoopStackState& loops) {
   loops.Repetitions = 0;
   // Stale entries stay only while they are few, so that many different runs in one context do not
   // pile them up.
-  if (loops.CallPrefixUses.size() > 2 * loops.PrefixesThisPass + 1024) loops.CallPrefixUses.clear();
+  PrefixUseTable& table = loops.CallPrefixUses;
+  if (table.Entries.size() > 2 * loops.PrefixesThisPass + 1024) {
+    table.Entries.clear();
+    std::fill(table.Slots.begin(), table.Slots.end(), PrefixUseTable::Slot{});
+  }
+  table.Next = 0;
   ++loops.PrefixPass;
   loops.PrefixesThisPass = 0;
 }
 
 int32_t CountPrefixUse(LoopStackState& loops, const std::string& prefix) {
-  LoopStackState::PrefixUses& entry = loops.CallPrefixUses[prefix];
+  PrefixUseTable::Entry& entry = FindPrefixEntry(loops.CallPrefixUses, prefix);
   if (entry.Pass != loops.PrefixPass) {
-    entry = {loops.PrefixPass, 0};
+    entry.Pass = loops.PrefixPass;
+    entry.Uses = 0;
     ++loops.PrefixesThisPass;
   }
   return entry.Uses++;

@@ -4,9 +4,10 @@
 // opening statement, so the body is read again as if its lines came again; a body to be run zero
 // times is passed over with the lexer skipping.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "assembler/Parser.h"
 #include "assembler/Tokens.h"
@@ -33,6 +34,26 @@ struct TForLevel {
   long double FltEnd = 0.0L;
 };
 
+// The uses of each macro call prefix given out. Every macro call of every pass looks its prefix
+// up, and every pass asks for the same prefixes in the same order; so the entries lie in one array
+// in the order they were made, and the entry after the one met last is tried first: a later pass
+// reads them from start to end and computes no hash. Any other lookup searches by open addressing
+// a small array of slots that hold a hash and the place of an entry.
+struct PrefixUseTable {
+  struct Entry {
+    std::string Key;
+    uint32_t Pass = 0;  // the pass of the last use
+    int32_t Uses = 0;   // uses in that pass
+  };
+  struct Slot {
+    uint32_t Hash = 0;
+    uint32_t Place = 0;  // the entry's index + 1; 0 while the slot is free
+  };
+  std::vector<Entry> Entries;
+  std::vector<Slot> Slots;  // empty or a power of two long; doubles when three quarters are used
+  size_t Next = 0;          // the entry tried first; starts at 0 with each pass
+};
+
 // The depths are block stacks (BlockStackState); levels 1..depth are in use here.
 struct LoopStackState {
   std::array<TLexPos, kLoopLevels + 1> RepeatStack;
@@ -46,13 +67,9 @@ struct LoopStackState {
   // asked for it. The token counter also goes back at the return from an include and whenever an
   // argument's text is read again, so two calls outside loops can meet the same count too.
   // Every pass gives out the same prefixes, so the entries are kept from pass to pass and a use
-  // counts only when it was made in the pass numbered PrefixPass; that spares making and freeing
-  // an entry per call in every pass after the first.
-  struct PrefixUses {
-    uint32_t Pass = 0;
-    int32_t Uses = 0;
-  };
-  std::unordered_map<std::string, PrefixUses> CallPrefixUses;
+  // counts only when it was made in the pass numbered PrefixPass; that spares making an entry per
+  // call in every pass after the first.
+  PrefixUseTable CallPrefixUses;
   uint32_t PrefixPass = 1;  // entries start at pass 0, which is never current
   size_t PrefixesThisPass = 0;  // entries used in pass PrefixPass
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -200,5 +202,34 @@ TEST(Loops, CallPrefixUsesCountPerPassAndStaleEntriesAreDropped) {
     for (int call = 0; call < 500; ++call)
       EXPECT_EQ(assembler::CountPrefixUse(loops, "r" + std::to_string(run) + "[" + std::to_string(call) + "]."), 0);
   }
-  EXPECT_LE(loops.CallPrefixUses.size(), 3u * 500u + 1024u);
+  EXPECT_LE(loops.CallPrefixUses.Entries.size(), 3u * 500u + 1024u);
+  // Nor do the slots: at most twice what that many entries need at three quarters full.
+  EXPECT_LE(loops.CallPrefixUses.Slots.size(), 2u * 4u * (3u * 500u + 1024u) / 3u);
+}
+
+// The table grows many times over while prefixes that share their beginnings, long ones and an
+// empty one are counted in an uneven order: the same order in two passes, then backwards with
+// new prefixes in between, then as at first. Every count must stay with its own prefix.
+TEST(Loops, CallPrefixUsesKeepTheirCountsAsTheTableGrows) {
+  assembler::LoopStackState loops;
+  assembler::ResetLoopStacks(loops);
+  const std::string longName(40, 'q');
+  std::vector<std::string> prefixes{""};
+  for (int call = 0; call < 3000; ++call) {
+    prefixes.push_back("m[" + std::to_string(call) + "].");
+    prefixes.push_back(longName + "[" + std::to_string(call) + "].");
+  }
+  std::vector<std::string> backwards;
+  for (size_t i = prefixes.size(); i-- > 0;) {
+    backwards.push_back(prefixes[i]);
+    if (i % 7 == 0) backwards.push_back("new" + std::to_string(i) + "[0].");
+  }
+  for (const auto* order : {&prefixes, &prefixes, &backwards, &prefixes}) {
+    std::map<std::string, int32_t> uses;
+    for (size_t step = 1; step <= 3; ++step)
+      for (size_t i = 0; i < order->size(); i += step)
+        EXPECT_EQ(assembler::CountPrefixUse(loops, (*order)[i]), uses[(*order)[i]]++) << (*order)[i];
+    EXPECT_EQ(loops.PrefixesThisPass, uses.size());
+    assembler::ResetLoopStacks(loops);
+  }
 }

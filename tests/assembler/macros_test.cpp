@@ -164,6 +164,29 @@ TEST(Macros, ThePrefixIsTheCountInHexAndTheRepetitionInsideLoops) {
   h.A.Blocks.LoopDepth = 1;
   h.A.Loops.Repetitions = 0x2B;
   EXPECT_EQ(assembler::MacroCallPrefix(h.A, "m", 0x1A), "p.m[00001A:2B].");
+  h.A.Loops.Repetitions = 0;
+  EXPECT_EQ(assembler::MacroCallPrefix(h.A, "m", 0), "p.m[000000:0].");
+  h.A.Loops.Repetitions = -1;
+  EXPECT_EQ(assembler::MacroCallPrefix(h.A, "m", -2), "p.m[FFFFFFFE:FFFFFFFF].");
+  h.A.Blocks.LoopDepth = 0;
+  h.A.Lex.ProcPrefix.clear();
+  EXPECT_EQ(assembler::MacroCallPrefix(h.A, "a_long_macro_name", 0xABCDEF), "a_long_macro_name[ABCDEF].");
+}
+
+// Seventeen calls that meet one count: the number of the use after the "/" is in hex too.
+TEST(Macros, TheUseOfAPrefixGivenOutBeforeIsCountedInHex) {
+  AssemblyHarness h;
+  Lines source{"m MACRO ()", "lab: nop", " MEND", "many MACRO (s)"};
+  source.insert(source.end(), 17, " s");
+  source.insert(source.end(), {" MEND", " many({m()})"});
+  ASSERT_TRUE(h.Run(source)) << (h.report.empty() ? "" : h.report[0]);
+  const auto names = NamesWith(h, ".lab");
+  ASSERT_EQ(names.size(), 17u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 17u);
+  const std::string first = names[0].substr(0, names[0].size() - 5);
+  EXPECT_EQ(names[1], first + "/1].lab");
+  EXPECT_EQ(names[15], first + "/F].lab");
+  EXPECT_EQ(names[16], first + "/10].lab");
 }
 
 // The prefixes and every saved position must come out the same in every pass: otherwise labels of
