@@ -1,6 +1,6 @@
 #include "assembler/BlockComments.h"
 
-#include <string>
+#include <string_view>
 
 #include "assembler/AsmContext.h"
 #include "assembler/Diagnostics.h"
@@ -10,7 +10,7 @@ namespace {
 
 // The character at the 1-based position, or -1 past the line's end.
 int CharAt(const LexerState& L, int32_t pos) {
-  const std::string& text = TextOf(L.lTxt);
+  const std::string_view text = TextOf(L.lTxt);
   if (pos < 1 || static_cast<size_t>(pos) > text.size()) return -1;
   return static_cast<unsigned char>(text[static_cast<size_t>(pos) - 1]);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "assembler/AsmContext.h"
@@ -66,7 +67,7 @@ int At(const LexerState& L, int32_t pos) {
 // past the end). Every character of every pass goes through here, so the line is looked up once
 // and its bytes are walked by pointer.
 int32_t ScanWhile(const LexerState& L, int32_t pos, uint8_t cls) {
-  const std::string& text = TextOf(L.lTxt);
+  const std::string_view text = TextOf(L.lTxt);
   const int32_t end = std::min(L.LEnd, static_cast<int32_t>(text.size()));
   if (pos < 1 || pos > end) return pos;
   const auto* first = reinterpret_cast<const unsigned char*>(text.data()) + (pos - 1);
@@ -460,17 +461,36 @@ void CopyCommon(LexerState& L, const TLexPos& pos) {
   L.LastLTxt = pos.LastLTxt;
 }
 
+// One block for all the text: a string per line would cost an allocation for every line longer
+// than a string holds in place, and scatter the lines that every pass reads in order.
+std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
+  size_t total = 0;
+  for (size_t i = 0; i < count; ++i) total += first[i].size();
+  auto copy = std::make_shared<TLineCopy>();
+  copy->Text = std::make_unique_for_overwrite<char[]>(total);
+  copy->Lines.reserve(count);
+  char* at = copy->Text.get();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& line = first[i];
+    std::memcpy(at, line.data(), line.size());
+    copy->Lines.emplace_back(at, line.size());
+    at += line.size();
+  }
+  return copy;
+}
+
 // The shared text of line `index` of the source: a part of the source's copy while the line is
 // as it was copied, else a copy of its own.
 LineText SharedLine(TSource& source, size_t index) {
   const std::vector<std::string>& lines = *source.SourceLines;
   if (source.CopiedFrom != source.SourceLines) {
-    source.LineCopy = std::make_shared<const std::vector<std::string>>(lines);
+    source.LineCopy = CopyLines(lines.data(), lines.size());
     source.CopiedFrom = source.SourceLines;
   }
-  const std::vector<std::string>& copy = *source.LineCopy;
+  const std::vector<std::string_view>& copy = source.LineCopy->Lines;
   if (index < copy.size() && copy[index] == lines[index]) return LineText(source.LineCopy, &copy[index]);
-  return std::make_shared<const std::string>(lines[index]);
+  std::shared_ptr<const TLineCopy> alone = CopyLines(&lines[index], 1);
+  return LineText(alone, &alone->Lines[0]);
 }
 
 }  // namespace

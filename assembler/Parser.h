@@ -27,13 +27,13 @@ enum TItem : uint8_t {
   I_Unknown,  // a malformed number
 };
 
-// A line of source text. Shared so that remembering the line (at every item, and in every saved
-// position) costs no copy, however long the line is.
-using LineText = std::shared_ptr<const std::string>;
+// A line of source text: a view into text that the pointer keeps alive. Shared so that
+// remembering the line (at every item, and in every saved position) costs no copy, however long
+// the line is.
+using LineText = std::shared_ptr<const std::string_view>;
 
-inline const std::string kNoLineText;
 // Inline: the lexer reads every character through it.
-inline const std::string& TextOf(const LineText& line) { return line ? *line : kNoLineText; }
+inline std::string_view TextOf(const LineText& line) { return line ? *line : std::string_view(); }
 
 struct TLexPos {
   int32_t Line = 0;
@@ -57,13 +57,19 @@ struct TLexPos {
   int32_t pParserParamStack = 0;
 };
 
+// Lines copied into one block of text, with a view of each.
+struct TLineCopy {
+  std::unique_ptr<char[]> Text;
+  std::vector<std::string_view> Lines;
+};
+
 struct TSource {
   const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
   std::string ShortName;
   // One copy of all the lines, taken when the run first reads this source (from the SourceLines
   // named by CopiedFrom): every line handed out shares it, so reading a line allocates nothing,
   // and every pass takes the same text again. A line the shell has changed since is copied alone.
-  std::shared_ptr<const std::vector<std::string>> LineCopy;
+  std::shared_ptr<const TLineCopy> LineCopy;
   const std::vector<std::string>* CopiedFrom = nullptr;
 };
 

@@ -382,6 +382,34 @@ TEST(SourceLines, LinesChangedOrAddedDuringARunAreReadAsTheyAreNow) {
   EXPECT_EQ(saved.lTxt != nullptr ? *saved.lTxt : "", "a b");
 }
 
+TEST(SourceLines, LongAndEmptyLinesAreReadAsTheyAreInEveryPass) {
+  // Lines longer than a string keeps in place, and empty ones between them. A long line the shell
+  // changes to another of the same length is read as it is now, and changed again, as it is then;
+  // a saved position in it and a reading of the changed line keep the text they were given.
+  LexHarness h;
+  const std::string longA = "alpha_" + std::string(40, 'a'), longB = "beta_" + std::string(60, 'b');
+  h.Load({longA + " pp", "", "", "qq " + longB, "ss"});
+  const std::vector<std::string> items = {"EOL", "N:" + longA, "N:pp", "EOL", "N:qq", "N:" + longB, "EOL", "N:ss", "EOL"};
+  EXPECT_EQ(h.Rest(), items);
+  LexReset(h.A);
+  EXPECT_EQ(h.Next(), "N:" + longA);
+  TLexPos saved;
+  SaveLexPos(h.A, saved);
+  const std::string changedA = "gamma_" + std::string(40, 'g');
+  h.lines[0] = changedA + " tt";
+  EXPECT_EQ(h.Rest(), std::vector<std::string>(items.begin() + 1, items.end()));
+  LexReset(h.A);
+  EXPECT_EQ(h.Rest(), (std::vector<std::string>{"EOL", "N:" + changedA, "N:tt", "EOL", "N:qq", "N:" + longB, "EOL", "N:ss", "EOL"}));
+  LexReset(h.A);
+  EXPECT_EQ(h.Next(), "N:" + changedA);
+  const LineText changed = h.A.Lex.lTxt;
+  h.lines[0] = "vv";
+  LexReset(h.A);
+  EXPECT_EQ(h.Next(), "N:vv");
+  EXPECT_EQ(TextOf(saved.lTxt), longA + " pp");
+  EXPECT_EQ(TextOf(changed), changedA + " tt");
+}
+
 TEST(MacroParams, ALongParameterListIsFreedWithoutRecursion) {
   auto head = std::make_unique<TMacroParam>();
   TMacroParam* tail = head.get();
