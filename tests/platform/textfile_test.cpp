@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/Path.h"
 #include "platform/TextFile.h"
@@ -62,6 +64,59 @@ TEST_F(TextFiles, ReadsEveryByteOfEmptyAndLargeFiles) {
     ASSERT_TRUE(platform::ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, written) << size;
   }
+}
+
+// A file's lines are read in pieces of some 64 KiB: a line end of any kind just before, at or
+// after such an edge, a line longer than several pieces and a last line without an end give the
+// lines its bytes give.
+TEST_F(TextFiles, ReadsTheLinesOfAFileWhereverItsLineEndsFall) {
+  std::vector<std::string> contents = {"", "\r", "\n\r", "a\r", std::string(200000, 'x'),
+                                       "a\n" + std::string(300000, 'y') + "\r\nb\r"};
+  for (std::size_t pad = 65532; pad <= 65537; ++pad)
+    for (const char* end : {"\r\n", "\r", "\n", "\r\r", "\n\r", "\r\n\r\n"})
+      contents.push_back(std::string(pad, 'a') + end + "b\r\n" + std::string(pad, 'c') + end);
+  const char* const kEnds[] = {"\r\n", "\n", "\r"};
+  std::string mixed;
+  for (uint32_t seed = 1; mixed.size() < 300000;) {
+    seed = seed * 1103515245u + 12345u;
+    mixed += std::string((seed >> 8) % 40, static_cast<char>('a' + seed % 26));
+    mixed += kEnds[(seed >> 16) % 3];
+  }
+  contents.push_back(mixed);
+  contents.push_back(mixed + "last");
+  const std::string path = dir_ + "/lines.asm";
+  for (const std::string& bytes : contents) {
+    ASSERT_TRUE(platform::WriteFileAtomic(path, bytes));
+    Lines lines = {"left over"};
+    ASSERT_TRUE(platform::ReadTextLines(path, lines));
+    EXPECT_EQ(lines, platform::SplitLines(bytes)) << bytes.size();
+  }
+}
+
+// A pipe has no size and can't be read twice: its lines come as they are written.
+TEST_F(TextFiles, ReadsTheLinesOfAPipe) {
+  const std::string path = dir_ + "/pipe";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const std::string bytes = "a\r\n" + std::string(100000, 'b') + "\rc\n\nd";
+  std::thread writer([&] {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  });
+  Lines lines;
+  EXPECT_TRUE(platform::ReadTextLines(path, lines));
+  writer.join();
+  EXPECT_EQ(lines, (Lines{"a", std::string(100000, 'b'), "c", "", "d"}));
+}
+
+TEST_F(TextFiles, ReadingTheLinesOfAFolderFailsWithAReasonAndKeepsTheLines) {
+  Lines lines = {"kept"};
+  std::string error;
+  EXPECT_FALSE(platform::ReadTextLines(dir_, lines, &error));
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(lines, Lines{"kept"});
+  EXPECT_FALSE(platform::ReadTextLines(dir_ + "/missing", lines, &error));
+  EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST_F(TextFiles, FailedSaveKeepsTheOldContentAndLeavesNoTemporary) {
