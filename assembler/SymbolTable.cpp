@@ -1,5 +1,6 @@
 #include "assembler/SymbolTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,16 +73,89 @@ bool SpellsJoined(const std::string& stored, std::string_view prefix, std::strin
          (name.empty() || std::memcmp(p + prefix.size(), name.data(), name.size()) == 0);
 }
 
+// The first block of records is small, as most contexts hold few names; each next block holds
+// twice as many as the last, up to a limit, so a large source takes a few large allocations.
+constexpr size_t kFirstStorageBlock = 64;
+constexpr size_t kLargestStorageBlock = 4096;
+
+// The slot holding prefix + name, or the free slot where the probe for it ends.
+size_t SlotOf(const SymbolTableState& S, uint32_t crc, std::string_view prefix, std::string_view name) {
+  const size_t mask = S.Index.size() - 1;
+  const size_t length = prefix.size() + name.size();
+  for (size_t i = crc & mask;; i = (i + 1) & mask) {
+    const SymbolSlot& slot = S.Index[i];
+    if (!slot.Rec || (slot.CRC == crc && slot.Len == length && SpellsJoined(slot.Rec->Name, prefix, name)))
+      return i;
+  }
+}
+
+// Where a name not in the index goes.
+size_t FreeSlotOf(const std::vector<SymbolSlot>& index, uint32_t crc) {
+  const size_t mask = index.size() - 1;
+  size_t i = crc & mask;
+  while (index[i].Rec) i = (i + 1) & mask;
+  return i;
+}
+
+void GrowIndex(SymbolTableState& S) {
+  std::vector<SymbolSlot> grown(2 * S.Index.size());
+  for (const SymbolSlot& slot : S.Index)
+    if (slot.Rec) grown[FreeSlotOf(grown, slot.CRC)] = slot;
+  S.Index = std::move(grown);
+}
+
+// The symbols on the list in order of creation are the ones in the index, so freeing the slots
+// of the listed symbols empties it, at the cost of what the run used rather than of its size.
+// A probe passes over the slots freed before it: it looks for its own record, which is there.
+void EmptyIndex(SymbolTableState& S) {
+  const size_t mask = S.Index.size() - 1;
+  for (const TRec* r = S.AllSymbolsHead; r; r = r->AllSymbolsNext) {
+    size_t i = r->CRC & mask;
+    while (S.Index[i].Rec != r) i = (i + 1) & mask;
+    S.Index[i] = SymbolSlot{};
+  }
+  S.IndexUsed = 0;
+}
+
+TRec& StoreSymbol(SymbolTableState& S) {
+  if (S.Storage.empty() || S.Storage.back().size() == S.Storage.back().capacity()) {
+    const size_t room =
+        S.Storage.empty() ? kFirstStorageBlock : std::min(2 * S.Storage.back().capacity(), kLargestStorageBlock);
+    S.Storage.emplace_back().reserve(room);
+  }
+  return S.Storage.back().emplace_back();
+}
+
+// Stored and listed last; the one caller indexes it at once, as emptying the index relies on.
+TRec& NewSymbol(AsmContext& A) {
+  SymbolTableState& S = A.Syms;
+  TRec& sym = StoreSymbol(S);
+  sym.Line = A.Lex.ILine;
+  if (S.AllSymbolsTail)
+    S.AllSymbolsTail->AllSymbolsNext = &sym;
+  else
+    S.AllSymbolsHead = &sym;
+  S.AllSymbolsTail = &sym;
+  return sym;
+}
+
+// `slot` is the free slot where the probe for the symbol's name ended.
+void IndexSymbol(SymbolTableState& S, size_t slot, TRec& sym) {
+  if (2 * (S.IndexUsed + 1) > S.Index.size()) {
+    GrowIndex(S);
+    slot = FreeSlotOf(S.Index, sym.CRC);
+  }
+  S.Index[slot] = SymbolSlot{sym.CRC, static_cast<uint32_t>(sym.Len), &sym};
+  ++S.IndexUsed;
+}
+
 }  // namespace
 
 uint32_t SymbolCRC(std::string_view name) { return NameCRC(name); }
 
-// Every symbol in a bucket is also on the list in order of creation, so emptying the buckets of
-// the listed symbols empties them all, without touching the many buckets that stay unused.
 void InitSymbolTable(AsmContext& A) {
   SymbolTableState& S = A.Syms;
-  for (const TRec* r = S.AllSymbolsHead; r; r = r->AllSymbolsNext)
-    S.SymbolBuckets[r->CRC & (kSymbolBuckets - 1)] = nullptr;
+  EmptyIndex(S);
   S.CurrentSymbol = S.AllSymbolsHead = S.AllSymbolsTail = nullptr;
 }
 
@@ -90,47 +164,30 @@ void FreeSymbols(AsmContext& A) {
   A.Syms.Storage.clear();
 }
 
-TRec* NewSymbol(AsmContext& A) {
-  SymbolTableState& S = A.Syms;
-  TRec& sym = S.Storage.emplace_back();
-  sym.Line = A.Lex.ILine;
-  if (S.AllSymbolsTail)
-    S.AllSymbolsTail->AllSymbolsNext = &sym;
-  else
-    S.AllSymbolsHead = &sym;
-  S.AllSymbolsTail = &sym;
-  return &sym;
-}
-
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) {
   return FindPrefixedSymbol(A, {}, name, count);
 }
 
 TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count) {
-  const uint32_t crc = NameCRC(prefix, name);
-  const size_t length = prefix.size() + name.size();
-  for (TRec* r = A.Syms.SymbolBuckets[crc & (kSymbolBuckets - 1)]; r; r = r->ListNext) {
-    if (r->CRC == crc && static_cast<size_t>(r->Len) == length && SpellsJoined(r->Name, prefix, name)) {
-      if (count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
-      return r;
-    }
-  }
-  return nullptr;
+  const SymbolTableState& S = A.Syms;
+  TRec* r = S.Index[SlotOf(S, NameCRC(prefix, name), prefix, name)].Rec;
+  if (r && count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
+  return r;
 }
 
 TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name) {
-  TRec* sym = FindSymbol(A, name, false);
+  const uint32_t crc = SymbolCRC(name);
+  const size_t slot = SlotOf(A.Syms, crc, {}, name);
+  TRec* sym = A.Syms.Index[slot].Rec;
   if (!sym) {
-    sym = NewSymbol(A);
+    sym = &NewSymbol(A);
     sym->Name = name;
-    sym->CRC = SymbolCRC(name);
+    sym->CRC = crc;
     sym->Len = static_cast<int32_t>(name.size());
     sym->AddressSpace = CurrentAddressSpace(A);
     sym->LastPass = A.Run.Pass;
     sym->cItem_Defn = A.Lex.cItem;
-    TRec*& bucket = A.Syms.SymbolBuckets[sym->CRC & (kSymbolBuckets - 1)];
-    sym->ListNext = bucket;
-    bucket = sym;
+    IndexSymbol(A.Syms, slot, *sym);
     if (A.Run.bHighlightLabels && A.IdentHashTrieAVR) A.IdentHashTrieAVR->Add(name, kLabelHighlight);
   }
   A.Syms.CurrentSymbol = sym;

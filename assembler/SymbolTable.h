@@ -1,13 +1,13 @@
 #pragma once
 // Every name a source defines: labels, variables, assembly-time values, macros, segments and
-// register aliases, in 256 hash buckets and on one list in order of creation. The define
+// register aliases, in a hashed index by name and on one list in order of creation. The define
 // operations carry the multi-pass rules: what is a redefinition error and what counts as a
 // changed value for another pass.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assembler/Parser.h"
 
@@ -34,7 +34,6 @@ struct TRec {
   uint32_t CRC = 0;
   int32_t Line = 0;
   TRec* AllSymbolsNext = nullptr;
-  TRec* ListNext = nullptr;
   int32_t LastPass = 0;
   VarType Mode = T_Undef;
   int32_t cItem_Defn = 0;
@@ -52,24 +51,34 @@ struct TRec {
 
 using pTRec = TRec*;
 
-// Buckets by the low bits of the CRC. Large enough that chains stay short for sources of
-// hundreds of thousands of names: with a few hundred buckets every lookup in a big source walks
-// a long chain, and assembly time grows with the square of the source's size.
-inline constexpr uint32_t kSymbolBuckets = 65536;
+// One place of the index: a symbol's CRC and name length beside the symbol, so a lookup
+// passes over other names without reading their records, and the index grows without them.
+struct SymbolSlot {
+  uint32_t CRC = 0;
+  uint32_t Len = 0;
+  TRec* Rec = nullptr;  // none: the slot is free
+};
+
+// The index is open-addressed: a name's probe starts at its CRC's low bits and steps to the next
+// slot until it meets the name or a free slot. It is kept at most half full, so probes stay
+// short; its size is a power of two that only grows, as contexts are used for run after run.
+inline constexpr size_t kFirstSymbolIndexSize = 1024;
 
 struct SymbolTableState {
-  std::unique_ptr<TRec*[]> SymbolBuckets = std::make_unique<TRec*[]>(kSymbolBuckets);
+  std::vector<SymbolSlot> Index = std::vector<SymbolSlot>(kFirstSymbolIndexSize);
+  size_t IndexUsed = 0;
   TRec* AllSymbolsHead = nullptr;
   TRec* AllSymbolsTail = nullptr;
   TRec* CurrentSymbol = nullptr;
-  std::deque<TRec> Storage;  // owns every symbol; addresses stay put as it grows
+  // Owns every symbol, in blocks filled up to the room reserved for them, so no block ever
+  // moves: symbols keep their addresses as the table grows.
+  std::vector<std::vector<TRec>> Storage;
 };
 
 uint32_t SymbolCRC(std::string_view name);
 
 void InitSymbolTable(AsmContext& A);
 void FreeSymbols(AsmContext& A);
-TRec* NewSymbol(AsmContext& A);
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count);
 // FindSymbol of prefix + name, without joining them.
 TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count);

@@ -275,16 +275,81 @@ TEST_F(Symbols, ManySymbolsKeepTheirAddresses) {
   EXPECT_EQ(A.Syms.CurrentSymbol, nullptr);
 }
 
-TEST_F(Symbols, FreedSymbolsLeaveEveryBucketEmptyForTheNextRun) {
+size_t UsedSlots(const SymbolTableState& S) {
+  return static_cast<size_t>(
+      std::count_if(S.Index.begin(), S.Index.end(), [](const SymbolSlot& slot) { return slot.Rec != nullptr; }));
+}
+
+TEST_F(Symbols, FreedSymbolsLeaveEverySlotOfTheIndexFreeForTheNextRun) {
   for (int i = 0; i < 5000; ++i) Sym("s" + std::to_string(i));
+  const size_t grownSize = A.Syms.Index.size();
   FreeSymbols(A);
-  const TRec* const* buckets = A.Syms.SymbolBuckets.get();
-  EXPECT_TRUE(std::all_of(buckets, buckets + kSymbolBuckets, [](const TRec* r) { return r == nullptr; }));
+  EXPECT_EQ(A.Syms.Index.size(), grownSize);
+  EXPECT_EQ(UsedSlots(A.Syms), 0u);
+  EXPECT_EQ(A.Syms.IndexUsed, 0u);
   TRec* again = Sym("s1");
   EXPECT_EQ(FindSymbol(A, "s1", false), again);
-  EXPECT_EQ(again->ListNext, nullptr);
+  EXPECT_EQ(FindSymbol(A, "s2", false), nullptr);
+  EXPECT_EQ(UsedSlots(A.Syms), 1u);
+  EXPECT_EQ(again->AllSymbolsNext, nullptr);
   FreeSymbols(A);
   EXPECT_EQ(FindSymbol(A, "s1", false), nullptr);
+  EXPECT_EQ(UsedSlots(A.Syms), 0u);
+}
+
+// Names whose CRCs agree in their low bits start their probes at one slot of every index of up
+// to that many slots: they fill a run of slots that each growth has to place again.
+TEST_F(Symbols, TheIndexGrowsPastSeveralSizesWithNamesWhoseCRCsAgreeInTheirLowBits) {
+  constexpr uint32_t kLowBits = 0xFFF;
+  const uint32_t start = SymbolCRC("c0") & kLowBits;
+  std::vector<std::string> alike;
+  std::vector<std::string> absent;  // alike too, never defined
+  for (int i = 0; absent.size() < 8; ++i) {
+    std::string name = "c" + std::to_string(i);
+    if ((SymbolCRC(name) & kLowBits) == start) (alike.size() < 48 ? alike : absent).push_back(name);
+  }
+  // Other names after each alike one, so the index grows while the run of alike names is in it.
+  std::vector<std::string> names;
+  for (size_t i = 0; i < alike.size(); ++i) {
+    names.push_back(alike[i]);
+    for (size_t k = 0; k < 125; ++k) names.push_back("o" + std::to_string(i * 125 + k));
+  }
+  const size_t firstSize = A.Syms.Index.size();
+  std::vector<TRec*> made;
+  for (const std::string& name : names) made.push_back(Sym(name));
+  EXPECT_GE(A.Syms.Index.size(), firstSize * 8);
+  EXPECT_LE(2 * A.Syms.IndexUsed, A.Syms.Index.size());
+  EXPECT_EQ(A.Syms.IndexUsed, names.size());
+  EXPECT_EQ(UsedSlots(A.Syms), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(FindSymbol(A, names[i], false), made[i]) << names[i];
+    EXPECT_EQ(Sym(names[i]), made[i]);
+    EXPECT_EQ(made[i]->Name, names[i]);
+  }
+  for (const std::string& name : absent) EXPECT_EQ(FindSymbol(A, name, true), nullptr) << name;
+  std::vector<TRec*> listed;
+  for (TRec* r = A.Syms.AllSymbolsHead; r; r = r->AllSymbolsNext) listed.push_back(r);
+  EXPECT_EQ(listed, made);
+  FreeSymbols(A);
+  EXPECT_EQ(UsedSlots(A.Syms), 0u);
+  EXPECT_EQ(FindSymbol(A, names.front(), false), nullptr);
+}
+
+TEST_F(Symbols, NamesOfOneCRCAndLengthAreToldApartByTheirSpelling) {
+  const std::string a = "kbbdkmzruk";
+  const std::string b = "khergtljgl";
+  ASSERT_EQ(SymbolCRC(a), SymbolCRC(b));
+  TRec* ra = Sym(a);
+  EXPECT_EQ(FindSymbol(A, b, true), nullptr);
+  TRec* rb = Sym(b);
+  EXPECT_NE(ra, rb);
+  EXPECT_EQ(FindSymbol(A, a, true), ra);
+  EXPECT_EQ(FindPrefixedSymbol(A, "kherg", "tljgl", true), rb);
+  EXPECT_EQ(FindPrefixedSymbol(A, "kbbdk", "tljgl", true), nullptr);
+  EXPECT_EQ(FindPrefixedSymbol(A, "", "kbbdkmzruk", true), ra);
+  EXPECT_EQ(FindPrefixedSymbol(A, "kbbdkmzruk", "", true), ra);
+  EXPECT_EQ(ra->ReferenceCount, 3);
+  EXPECT_EQ(rb->ReferenceCount, 1);
 }
 
 TEST_F(Symbols, FindSymbolCountsReferencesOnlyWhenAsked) {
