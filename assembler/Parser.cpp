@@ -174,6 +174,26 @@ void ScanFraction(LexerState& L) {
   L.IFltVal = value;
 }
 
+// Most numbers are plain decimals: digits only, no leading zero, and no suffix, fraction or
+// range after them. Their value is the same as the general reading below gives.
+bool ScanPlainDecimal(LexerState& L) {
+  const std::string& digits = L.ITxt;
+  if (digits.size() > 1 && digits[0] == '0') return false;
+  uint32_t value = 0;
+  for (char c : digits) {
+    const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0';
+    if (d > 9) return false;
+    value = value * 10u + d;
+  }
+  switch (At(L, L.LPos)) {
+    case 'H': case 'h': case 'Q': case 'q': case 'O': case 'o': case '.':
+      return false;
+    default:
+      SetNumber(L, true, value);
+      return true;
+  }
+}
+
 // The candidates are copied from the line in one step and capitalised in place: every number of
 // every pass is read here.
 void ScanNumber(AsmContext& A) {
@@ -181,6 +201,7 @@ void ScanNumber(AsmContext& A) {
   const int32_t start = L.LPos;
   L.LPos = ScanWhile(L, L.LPos, kHexDigit);
   L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  if (ScanPlainDecimal(L)) return;
   for (char& c : L.ITxt)
     if (c >= 'a') c = static_cast<char>(c - 32);
   const size_t count = L.ITxt.size();

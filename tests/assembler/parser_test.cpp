@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"12.250", "F:12.25"}, LexCase{"0.5", "F:0.5"},
         LexCase{"0rXIV", "I:14"}, LexCase{"0rmcmxcix", "I:1999"}, LexCase{"0r", "C:"},
         LexCase{"0r5", "C: I:5"},
+        LexCase{"0", "I:0"}, LexCase{"10h", "I:16"}, LexCase{"99,7", "I:99 C:, I:7"},
         LexCase{"4294967295", "I:-1"}, LexCase{"4294967296", "I:0"}, LexCase{"$1FFFFFFFF", "I:-1"},
         LexCase{"%111111111111111111111111111111111", "I:-1"}));
 
