@@ -500,17 +500,27 @@ std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   return copy;
 }
 
-// The shared text of line `index` of the source: a part of the source's copy while the line is
-// as it was copied, else a copy of its own.
-LineText SharedLine(TSource& source, size_t index) {
+void TakeLineCopy(AsmContext& A, TSource& source) {
   const std::vector<std::string>& lines = *source.SourceLines;
-  if (source.CopiedFrom != source.SourceLines) {
-    source.LineCopy = CopyLines(lines.data(), lines.size());
-    source.CopiedFrom = source.SourceLines;
-  }
+  source.LineCopy = CopyLines(lines.data(), lines.size());
+  source.CopiedFrom = source.SourceLines;
+  source.Version = A.Report ? A.Report->SourceTabVersion(A.Lex.SourceIndex) : nullptr;
+  source.CopiedVersion = source.Version ? *source.Version : 0;
+}
+
+// Comparing every line read with its copy would read both texts, each pass, long after they were
+// last touched: while the shell's version says that no line has changed, its lines are not read.
+bool Unchanged(const TSource& source) { return source.Version && *source.Version == source.CopiedVersion; }
+
+// The shared text of line `index` of the source as the shell holds it now: a part of the
+// source's copy while the line is as it was copied, else a copy of its own.
+LineText SharedLine(AsmContext& A, TSource& source, size_t index) {
+  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(A, source);
   const std::vector<std::string_view>& copy = source.LineCopy->Lines;
-  if (index < copy.size() && copy[index] == lines[index]) return LineText(source.LineCopy, &copy[index]);
-  std::shared_ptr<const TLineCopy> alone = CopyLines(&lines[index], 1);
+  if (index < copy.size() && Unchanged(source)) return LineText(source.LineCopy, &copy[index]);
+  const std::string& line = (*source.SourceLines)[index];
+  if (index < copy.size() && copy[index] == line) return LineText(source.LineCopy, &copy[index]);
+  std::shared_ptr<const TLineCopy> alone = CopyLines(&line, 1);
   return LineText(alone, &alone->Lines[0]);
 }
 
@@ -527,12 +537,11 @@ bool NextSourceLine(AsmContext& A) {
                                                                : nullptr;
   const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    const size_t index = static_cast<size_t>(L.Line);
-    const std::string& text = (*lines)[index];
+    LineText text = SharedLine(A, *source, static_cast<size_t>(L.Line));
     ++L.Line;
-    if (!text.empty()) {
-      L.lTxt = SharedLine(*source, index);
-      L.LEnd = static_cast<int32_t>(text.size());
+    if (!text->empty()) {
+      L.LEnd = static_cast<int32_t>(text->size());
+      L.lTxt = std::move(text);
       L.LPos = 1;
       return true;
     }
@@ -718,6 +727,7 @@ void ResetLexerFull(AsmContext& A) {
   for (TSource& source : L.SourceFiles) {
     source.SourceLines = source.CopiedFrom = nullptr;
     source.LineCopy.reset();
+    source.Version = nullptr;
   }
   for (TSourceRef& ref : L.IncludeStack) ReleaseLexPos(ref.ReturnLexPos);
 }

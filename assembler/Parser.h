@@ -71,6 +71,10 @@ struct TSource {
   // and every pass takes the same text again. A line the shell has changed since is copied alone.
   std::shared_ptr<const TLineCopy> LineCopy;
   const std::vector<std::string>* CopiedFrom = nullptr;
+  // The shell's version of the lines (none when it keeps none) and its value at the copy: while
+  // they agree no line has changed, and a line is not compared with its copy.
+  const uint64_t* Version = nullptr;
+  uint64_t CopiedVersion = 0;
 };
 
 struct TSourceRef {

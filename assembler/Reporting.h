@@ -23,6 +23,13 @@ class Reporting {
     return FindSourceTab(tabName);
   }
   virtual const std::vector<std::string>* SourceTabLines(int index) = 0;
+  // A number that the table changes whenever it changes the lines of record `index`, read where
+  // it points for as long as the record is in use: while it stays, the lexer takes each line from
+  // its copy without comparing the two. None: every line read is compared with the copy.
+  virtual const uint64_t* SourceTabVersion(int index) {
+    (void)index;
+    return nullptr;
+  }
   virtual std::string SourceTabName(int index) = 0;
 
   virtual void ShowErrorCounts(const std::string& errors, const std::string& undefined,

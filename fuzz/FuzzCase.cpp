@@ -143,6 +143,8 @@ const std::vector<std::string>* MemorySources::Lines(int index) {
   return &records_[index].Lines;
 }
 
+const uint64_t* MemorySources::LinesVersion(int index) { return Lines(index) ? &kVersion : nullptr; }
+
 std::string MemorySources::ShortName(int index) {
   if (index < 0 || index >= shell::kSourceTabCount) return "";
   return records_[index].ShortName;

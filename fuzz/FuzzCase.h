@@ -39,6 +39,7 @@ class MemorySources : public shell::SourceTabTable {
   std::string AddSource(const std::string& fileName) override;
   int FindSourceTabName(const std::string& tabName) override;
   const std::vector<std::string>* Lines(int index) override;
+  const uint64_t* LinesVersion(int index) override;
   std::string ShortName(int index) override;
   shell::LineMarker* Editor(int index) override;
   void ShowSourceLine(int, int32_t) override {}
@@ -50,6 +51,9 @@ class MemorySources : public shell::SourceTabTable {
     std::string ShortName;
     std::vector<std::string> Lines;
   };
+  // A record's lines never change once set: one version serves them all, and the lexer reads
+  // its copies alone, as with the workbench's table.
+  static constexpr uint64_t kVersion = 1;
   // Takes the marks, so that the services' marking runs too.
   class NullMarker : public shell::LineMarker {
    public:

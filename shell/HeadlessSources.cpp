@@ -1,9 +1,21 @@
 #include "shell/HeadlessSources.h"
 
+#include <atomic>
+
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 
 namespace shell {
+namespace {
+
+// Unique across tables too: a table assigned afresh in place must not repeat a version that a
+// reader took from the one it replaced.
+uint64_t NewVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 void HeadlessSources::SetMainSource(const std::string& fileName, std::vector<std::string> lines) {
   Record& main = records_[0];
@@ -11,6 +23,7 @@ void HeadlessSources::SetMainSource(const std::string& fileName, std::vector<std
   main.FileName = platform::AbsolutePath(platform::ToPosixSeparators(fileName));
   main.ShortName = fileName.empty() ? "NEWFILE.ASM" : platform::BaseName(main.FileName);
   main.Lines = std::move(lines);
+  main.Version = NewVersion();
   mainDir_ = platform::DirName(main.FileName);
 }
 
@@ -28,6 +41,7 @@ std::string HeadlessSources::AddSource(const std::string& fileName) {
     r.ShortName = platform::BaseName(full);
     r.Lines.clear();
     if (platform::FileExists(full)) platform::ReadTextLines(full, r.Lines);
+    r.Version = NewVersion();
     return r.ShortName;
   }
   return "";
@@ -52,6 +66,11 @@ int HeadlessSources::FindSourceTabName(const std::string& tabName) {
 const std::vector<std::string>* HeadlessSources::Lines(int index) {
   if (index < 0 || index >= kSourceTabCount || !records_[static_cast<size_t>(index)].InUse) return nullptr;
   return &records_[static_cast<size_t>(index)].Lines;
+}
+
+const uint64_t* HeadlessSources::LinesVersion(int index) {
+  if (index < 0 || index >= kSourceTabCount || !records_[static_cast<size_t>(index)].InUse) return nullptr;
+  return &records_[static_cast<size_t>(index)].Version;
 }
 
 std::string HeadlessSources::ShortName(int index) {

@@ -51,6 +51,8 @@ const std::vector<std::string>* ReportingServices::SourceTabLines(int index) {
   return tabs_.Lines(index);
 }
 
+const uint64_t* ReportingServices::SourceTabVersion(int index) { return tabs_.LinesVersion(index); }
+
 std::string ReportingServices::SourceTabName(int index) { return tabs_.ShortName(index); }
 
 void ReportingServices::ShowErrorCounts(const std::string& errors, const std::string& undefined,

@@ -53,6 +53,12 @@ class SourceTabTable {
     return FindSourceTabName(tabName);
   }
   virtual const std::vector<std::string>* Lines(int index) = 0;
+  // As assembler::Reporting::SourceTabVersion: a table that changes lines only through itself can
+  // count its changes; the others give none.
+  virtual const uint64_t* LinesVersion(int index) {
+    (void)index;
+    return nullptr;
+  }
   virtual std::string ShortName(int index) = 0;
   virtual LineMarker* Editor(int index) = 0;  // the formatted editor of a record, or none
   virtual void ShowSourceLine(int index, int32_t line) = 0;
@@ -72,6 +78,7 @@ class ReportingServices : public assembler::Reporting {
   int FindSourceTab(const std::string& tabName) override;
   int FindSourceFile(const std::string& fileName, const std::string& tabName) override;
   const std::vector<std::string>* SourceTabLines(int index) override;
+  const uint64_t* SourceTabVersion(int index) override;
   std::string SourceTabName(int index) override;
 
   void ShowErrorCounts(const std::string& errors, const std::string& undefined,

@@ -22,6 +22,7 @@ class RecordingReport : public assembler::Reporting {
   ~RecordingReport() override { A.Report = nullptr; }
 
   std::vector<Reported> all;
+  const uint64_t* version = nullptr;  // the version of every source's lines, if a test keeps one
 
   std::vector<int> ErrorCodes() const {
     std::vector<int> codes;
@@ -39,6 +40,7 @@ class RecordingReport : public assembler::Reporting {
   std::string AddSourceFile(const std::string&) override { return ""; }
   int FindSourceTab(const std::string&) override { return -1; }
   const std::vector<std::string>* SourceTabLines(int) override { return nullptr; }
+  const uint64_t* SourceTabVersion(int) override { return version; }
   std::string SourceTabName(int) override { return ""; }
   void ShowErrorCounts(const std::string&, const std::string&, const std::string&) override {}
   void ShowStatus(const std::string&) override {}

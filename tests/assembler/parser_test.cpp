@@ -411,6 +411,31 @@ TEST(SourceLines, LongAndEmptyLinesAreReadAsTheyAreInEveryPass) {
   EXPECT_EQ(TextOf(changed), changedA + " tt");
 }
 
+TEST(SourceLines, WhileTheShellsVersionStaysTheCopyIsReadAndANewOneReadsTheLinesAsTheyAreNow) {
+  // A table that keeps a version of its lines changes it with them; while it stays, the lines
+  // are taken from the copy (a change made behind the table's back is not seen). After a new
+  // version the changed and added lines are read, and a saved position keeps its text.
+  LexHarness h;
+  uint64_t version = 7;
+  h.report.version = &version;
+  h.Load({"a b", "", "c"});
+  EXPECT_EQ(h.Next(), "N:a");
+  TLexPos saved;
+  SaveLexPos(h.A, saved);
+  h.lines[0] = "pp qq";
+  h.lines[2] = "ss";
+  EXPECT_EQ(h.Rest(), (std::vector<std::string>{"N:a", "N:b", "EOL", "N:c", "EOL"}));
+  version = 8;
+  h.lines.push_back("tt");
+  RestoreLexPos(h.A, saved, true);
+  EXPECT_EQ(h.Rest(), (std::vector<std::string>{"N:a", "N:b", "EOL", "N:ss", "EOL", "N:tt", "EOL"}));
+  LexReset(h.A);
+  EXPECT_EQ(h.Rest(), (std::vector<std::string>{"EOL", "N:pp", "N:qq", "EOL", "N:ss", "EOL", "N:tt", "EOL"}));
+  EXPECT_EQ(TextOf(saved.lTxt), "a b");
+  ResetLexerFull(h.A);
+  EXPECT_EQ(h.A.Lex.SourceFiles[0].Version, nullptr);
+}
+
 TEST(MacroParams, ALongParameterListIsFreedWithoutRecursion) {
   auto head = std::make_unique<TMacroParam>();
   TMacroParam* tail = head.get();

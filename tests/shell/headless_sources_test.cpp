@@ -43,6 +43,34 @@ TEST_F(HeadlessSourcesTest, AMissingFileGivesAnEmptySourceAndOtherCaseASecondRec
   EXPECT_EQ(sources.FindSourceTabName("ABSENT.ASM"), 2);
 }
 
+// The lexer reads a record's lines without comparing them with its copy while their version
+// stays: every setting of a record's lines gives a version never given before, by any table.
+TEST_F(HeadlessSourcesTest, EverySettingOfARecordsLinesGivesItANewVersion) {
+  ASSERT_NE(sources.LinesVersion(0), nullptr);
+  EXPECT_EQ(sources.LinesVersion(1), nullptr);
+  EXPECT_EQ(sources.LinesVersion(-1), nullptr);
+  EXPECT_EQ(sources.LinesVersion(shell::kSourceTabCount), nullptr);
+  const uint64_t main = *sources.LinesVersion(0);
+  sources.AddSource("lib\\inc.asm");
+  ASSERT_NE(sources.LinesVersion(1), nullptr);
+  const uint64_t include = *sources.LinesVersion(1);
+  sources.AddSource("lib\\inc.asm");
+  EXPECT_EQ(*sources.LinesVersion(1), include);
+  EXPECT_EQ(*sources.LinesVersion(0), main);
+  const uint64_t* where = sources.LinesVersion(0);
+  sources = shell::HeadlessSources();
+  EXPECT_EQ(sources.LinesVersion(0), nullptr);
+  sources.SetMainSource((root / "main.asm").string(), {"nop"});
+  EXPECT_EQ(sources.LinesVersion(0), where);
+  const uint64_t again = *where;
+  EXPECT_NE(again, main);
+  EXPECT_NE(again, include);
+  EXPECT_NE(include, main);
+  shell::HeadlessSources other;
+  other.SetMainSource((root / "main.asm").string(), {"nop"});
+  EXPECT_NE(*other.LinesVersion(0), again);
+}
+
 TEST_F(HeadlessSourcesTest, WhenAllRecordsAreInUseNothingOpens) {
   for (int i = 1; i < shell::kSourceTabCount; ++i)
     EXPECT_EQ(sources.AddSource("f" + std::to_string(i) + ".asm"), "f" + std::to_string(i) + ".asm");

@@ -51,6 +51,8 @@ class FakeTabs : public shell::SourceTabTable {
   };
   std::vector<Tab> tabs;
   std::vector<std::pair<int, int32_t>> shown;
+  int versioned = -1;  // the one record whose lines have a version
+  uint64_t version = 0;
 
   int Add(const std::string& name, bool withEditor) {
     tabs.push_back({name, withEditor ? std::make_unique<MarkSink>() : nullptr});
@@ -65,6 +67,7 @@ class FakeTabs : public shell::SourceTabTable {
     return -1;
   }
   const std::vector<std::string>* Lines(int) override { return nullptr; }
+  const uint64_t* LinesVersion(int index) override { return index == versioned ? &version : nullptr; }
   std::string ShortName(int index) override { return tabs[static_cast<size_t>(index)].name; }
   shell::LineMarker* Editor(int index) override {
     return index >= 0 && static_cast<size_t>(index) < tabs.size() ? tabs[static_cast<size_t>(index)].editor.get()
@@ -124,6 +127,13 @@ TEST(ReportLocation, NameQuotedAndPaddedThenTheLineRightAligned) {
       {"", 3, "\"\"          :     3 "},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::FormatLocation(c.name, c.line), c.expected) << c.name;
+}
+
+TEST_F(Reporting, TheVersionOfARecordsLinesIsTheTables) {
+  EXPECT_EQ(services.SourceTabVersion(1), nullptr);
+  tabs.versioned = 1;
+  EXPECT_EQ(services.SourceTabVersion(1), &tabs.version);
+  EXPECT_EQ(services.SourceTabVersion(0), nullptr);
 }
 
 TEST_F(Reporting, OnlyTheFirstErrorOfALineCounts) {
