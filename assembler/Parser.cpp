@@ -500,6 +500,7 @@ std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   return copy;
 }
 
+// `source` is the one being read (record A.Lex.SourceIndex): its copy and the shell's version.
 void TakeLineCopy(AsmContext& A, TSource& source) {
   const std::vector<std::string>& lines = *source.SourceLines;
   source.LineCopy = CopyLines(lines.data(), lines.size());
