@@ -1,5 +1,8 @@
 #include "assembler/Tokens.h"
 
+#include <bit>
+#include <cstring>
+
 #include "assembler/Crc32.h"
 #include "platform/Strings.h"
 
@@ -78,11 +81,30 @@ uint32_t KeywordCRC(std::string_view text) { return NameCRC(text); }
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+
 // The first eight bytes of `text`, the first in the lowest byte, zero beyond the text's end.
+// Every identifier of every pass is looked up, so a short text is read in at most three loads
+// (one, two and four bytes, as its length's bits say) instead of byte by byte.
 uint64_t LeadingWord(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
   uint64_t word = 0;
-  const size_t count = text.size() < 8 ? text.size() : 8;
-  for (size_t i = 0; i < count; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  if (n >= 8) {
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  if (n & 1) word = static_cast<unsigned char>(p[0]);
+  if (n & 2) {
+    uint16_t two = 0;
+    std::memcpy(&two, p + (n & 1), 2);
+    word |= static_cast<uint64_t>(two) << (8 * (n & 1));
+  }
+  if (n & 4) {
+    uint32_t four = 0;
+    std::memcpy(&four, p + (n & 3), 4);
+    word |= static_cast<uint64_t>(four) << (8 * (n & 3));
+  }
   return word;
 }
 
