@@ -10,24 +10,10 @@
 #include "assembler/BlockScan.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Wrap32.h"
+#include "platform/Strings.h"
 
 namespace assembler {
 namespace {
-
-// Upper-case hex digits of `value`, at least `digits` (up to eight) of them, appended in one step
-// without a string of their own: every macro call of every pass writes two or three such numbers.
-void AppendHex(std::string& out, uint32_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  char buf[8];
-  char* const end = buf + sizeof buf;
-  char* first = end;
-  do {
-    *--first = kDigits[value & 15];
-    value >>= 4;
-  } while (value != 0);
-  while (end - first < digits) *--first = '0';
-  out.append(first, end);
-}
 
 bool AtLineEnd(const LexerState& L) { return L.CurItem == I_EOL || L.CurItem == I_Null; }
 
@@ -201,7 +187,7 @@ void MakeCallPrefixUnique(AsmContext& A, std::string& prefix) {
   if (earlier == 0) return;
   prefix.resize(prefix.size() - 2);
   prefix += '/';
-  AppendHex(prefix, U32(earlier), 1);
+  platform::AppendHex(prefix, U32(earlier), 1);
   prefix += "].";
 }
 
@@ -235,10 +221,10 @@ std::string MacroCallPrefix(const AsmContext& A, const std::string& name, int32_
   std::string prefix = A.Lex.ProcPrefix;
   prefix += name;
   prefix += '[';
-  AppendHex(prefix, U32(callItem), 6);
+  platform::AppendHex(prefix, U32(callItem), 6);
   if (InsideLoop(A)) {
     prefix += ':';
-    AppendHex(prefix, U32(A.Loops.Repetitions), 1);
+    platform::AppendHex(prefix, U32(A.Loops.Repetitions), 1);
   }
   prefix += "].";
   return prefix;

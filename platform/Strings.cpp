@@ -43,7 +43,7 @@ std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string IntToHex(unsigned long long value, int digits) {
+void AppendHex(std::string& out, unsigned long long value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   // Filled from the end of a buffer wide enough for 16 digits, so no digit is ever moved.
   char buf[16];
@@ -54,8 +54,13 @@ std::string IntToHex(unsigned long long value, int digits) {
   } while (value != 0);
   const std::size_t used = static_cast<std::size_t>(buf + sizeof buf - first);
   const std::size_t width = digits > 0 ? static_cast<std::size_t>(digits) : 0;
-  std::string out(width > used ? width - used : 0, '0');
+  if (width > used) out.append(width - used, '0');
   out.append(first, used);
+}
+
+std::string IntToHex(unsigned long long value, int digits) {
+  std::string out;
+  AppendHex(out, value, digits);
   return out;
 }
 

@@ -17,5 +17,7 @@ bool StartsWith(std::string_view s, std::string_view prefix);
 
 // Upper-case hexadecimal with at least `digits` digits.
 std::string IntToHex(unsigned long long value, int digits);
+// The same digits appended to `out`, without a string of their own.
+void AppendHex(std::string& out, unsigned long long value, int digits);
 
 }  // namespace platform
