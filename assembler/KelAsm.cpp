@@ -8,7 +8,7 @@
 #include "assembler/BlockStacks.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Dispatch.h"
-#include "assembler/StatementStubs.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/Wrap32.h"
 
 namespace assembler {
