@@ -260,7 +260,7 @@ void ReportUnclosed(AsmContext& A, int32_t depth, const TLexPos& top, int32_t co
   if (depth <= 0) return;
   LexerState& L = A.Lex;
   const int32_t source = L.SourceIndex;
-  L.SourceIndex = top.cSourceListPos;
+  L.SourceIndex = top.SourceIndex;
   L.StatementLine = top.ILine;
   L.LastErrorLine = -1;
   // The pass is over: there is nothing left of a statement to skip.
