@@ -299,7 +299,10 @@ void TUSB_ProgAVR::UpdateState() {
         break;
       default: {
         const uint32_t limit = WaitLimit(State);
-        if (limit != 0 && OurTime >= limit) State = S::apsInitIdle;  // no 'f': the programmer is lost
+        if (limit != 0 && OurTime >= limit) {
+          State = S::apsInitIdle;  // no 'f': the programmer is lost
+          bAVRFailed = true;
+        }
         break;
       }
     }

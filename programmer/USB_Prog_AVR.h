@@ -158,9 +158,9 @@ class TUSB_ProgAVR : public TUSB_ProgJennic {
   uint32_t AVR_EEROMSize = 0;
   uint32_t AVR_SRAMSize = 0;
 
-  // Set when a block sequence ended on a reply that made no sense (an address that did not
+  // Set when a sequence timed out, or ended on a reply that made no sense (an address that did not
   // advance, a frame shorter than its count) or on a range beyond the device; the operation then
-  // fails whatever the addresses say.
+  // fails whatever its addresses and flags say.
   bool bAVRFailed = false;
 
  private:

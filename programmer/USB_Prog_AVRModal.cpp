@@ -35,13 +35,13 @@ bool TUSB_ProgAVR::RunBlockCommand(TAVRProgStates start, uint32_t StartAddr, uin
 
 bool TUSB_ProgAVR::CMD_AVR_Reset() {
   if (!bMayStartCommand()) return false;
-  return RunSequence(TAVRProgStates::apsInitReset) && bResetSucceeded;
+  return RunSequence(TAVRProgStates::apsInitReset) && bResetSucceeded && !bAVRFailed;
 }
 
 bool TUSB_ProgAVR::CMD_AVR_Erase() {
   if (!bMayStartCommand()) return false;
   AVR_EraseProgData();
-  return RunSequence(TAVRProgStates::apsInitErase) && bEraseSucceeded;
+  return RunSequence(TAVRProgStates::apsInitErase) && bEraseSucceeded && !bAVRFailed;
 }
 
 bool TUSB_ProgAVR::CMD_AVR_ReadFlash(uint32_t StartAddr, uint32_t Size) {
@@ -63,7 +63,7 @@ bool TUSB_ProgAVR::CMD_AVR_WriteEEROM(uint32_t StartAddr, uint32_t Size) {
 bool TUSB_ProgAVR::CMD_AVR_SetFuses(const std::string& Cmd) {
   if (!bMayStartCommand()) return false;
   if (!bParseFuseText(Cmd)) return false;
-  return RunSequence(TAVRProgStates::apsInitWriteFuses) && bWriteFusesSucceeded;
+  return RunSequence(TAVRProgStates::apsInitWriteFuses) && bWriteFusesSucceeded && !bAVRFailed;
 }
 
 bool TUSB_ProgAVR::CMD_AVR_DISCONNECT() {
