@@ -85,7 +85,7 @@ class TUSB_ProgJennic : public TUSB_Prog {
   void ProcessJennicRxByte(uint8_t B);
   // Queues one byte for the Jennic's UART, only while no bootloader conversation runs.
   void Jennic_WriteTx(uint8_t B);
-  bool bOurTxQueueBusy() const { return FTxQueue[kChannelJennic] != 0; }
+  bool bOurTxQueueBusy() const { return FTxQueue(kChannelJennic) != 0; }
 
   // --- bootloader messages ---
   void Process_JennicRx(uint8_t B);
@@ -209,7 +209,8 @@ class TUSB_ProgJennic : public TUSB_Prog {
   void ReplyInWriteFlash(bool bFits);
   // Starts a programming-side command in `Phase`; false when one is already running.
   bool RunCommand(TJennicPhases Phase);
-  bool bCommandRefused() const;
+  // False while a modal operation runs (reported) or a command is still in progress.
+  bool bMayStartJennicCommand();
 };
 
 }  // namespace programmer

@@ -16,12 +16,13 @@ using S = TJennicProgStates;
 constexpr uint32_t kJennicResetWaitMs = 100;
 }  // namespace
 
-bool TUSB_ProgJennic::bCommandRefused() const {
-  return bCMD_Active || (ProgState != S::jpsIdle && JenPhase != P::jenIdle);
+bool TUSB_ProgJennic::bMayStartJennicCommand() {
+  if (!bMayStartCommand()) return false;
+  return ProgState == S::jpsIdle || JenPhase == P::jenIdle;
 }
 
 bool TUSB_ProgJennic::RunCommand(TJennicPhases Phase) {
-  if (bCommandRefused()) return false;
+  if (!bMayStartJennicCommand()) return false;
   bCMD_Active = true;
   CheckForConnection();
   bool finished = false;
@@ -42,7 +43,7 @@ bool TUSB_ProgJennic::RunCommand(TJennicPhases Phase) {
 }
 
 bool TUSB_ProgJennic::CMD_Jennic_Reset() {
-  if (JenPhase != P::jenIdle || ProgState != S::jpsIdle || bCMD_Active) return false;
+  if (!bMayStartCommand() || JenPhase != P::jenIdle || ProgState != S::jpsIdle) return false;
   bCMD_Active = true;
   CheckForConnection();
   if (fbConnected) {
@@ -58,7 +59,7 @@ bool TUSB_ProgJennic::CMD_Jennic_ReadFlash() { return RunCommand(P::jenInitReadi
 bool TUSB_ProgJennic::CMD_Jennic_Programme() { return RunCommand(P::jenInitProg); }
 
 bool TUSB_ProgJennic::CMD_Jennic_ReadBlock(uint32_t Base, uint32_t Size) {
-  if (bCommandRefused()) return false;
+  if (!bMayStartJennicCommand()) return false;
   // The block is read into the RAM copy, which it must fit, and its end must be an address.
   if (Size > JennicRAM.size() || Base > UINT32_MAX - Size) {
     Report("A RAM block of " + std::to_string(Size) + " bytes from $" + platform::IntToHex(Base, 8) +

@@ -364,7 +364,7 @@ TEST(JennicSequence, ResetAndRefusals) {
   EXPECT_EQ(rig.SimReceived(3, 'r'), 1);
 
   std::vector<bool> nested;
-  rig.link->Pump.SetHook([&] {
+  rig.link->Pump.SetHook([&](unsigned) {
     if (nested.empty() && rig.link->JenPhase != TJennicPhases::jenIdle) {
       nested.push_back(rig.link->CMD_Jennic_Reset());
       nested.push_back(rig.link->CMD_Jennic_ReadFlash());
@@ -376,6 +376,7 @@ TEST(JennicSequence, ResetAndRefusals) {
   rig.link->JennicReadEndAddr = 0x7F;
   EXPECT_TRUE(rig.link->CMD_Jennic_ReadFlash());
   EXPECT_EQ(nested, (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(rig.CountReports("Programmer busy - command refused"), 4);
 }
 
 TEST(JennicSequence, MACOutsideTheRAMCopy) {
