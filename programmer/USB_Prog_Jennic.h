@@ -180,6 +180,8 @@ class TUSB_ProgJennic : public TUSB_Prog {
   void PhaseStep();
   bool StateStep();
   void SendRequest(const TMess& M, TJennicProgStates WaitState, bool bRestartsCommandTimer);
+  // A RAM transfer reports its title and mirrors its range in JennicRAM; `Next` follows it.
+  void StartRAMTransfer(const std::string& Title, uint32_t Base, uint32_t End, TJennicProgStates Next);
   void StartRAMWrite(const std::string& Title, uint32_t Base, uint32_t End, TJennicProgStates Next);
   void StartRAMRead(const std::string& Title, uint32_t Base, uint32_t End, TJennicProgStates Next);
   void WriteNextRAMBlock();

@@ -48,6 +48,8 @@ bool TUSB_ProgJennic::CMD_Jennic_Reset() {
   CheckForConnection();
   if (fbConnected) {
     JennicReset();
+    // Out of its bootloader the chip's bytes are console bytes again (after a read they were not).
+    SetProgState(S::jpsBecomeIdle);
     WaitWhile([&] { return CommandTimer < kJennicResetWaitMs; });
   }
   bCMD_Active = false;

@@ -114,15 +114,20 @@ void TUSB_ProgJennic::Unexpected() {
 
 // --- RAM ---
 
-void TUSB_ProgJennic::StartRAMWrite(const std::string& Title, uint32_t Base, uint32_t End,
-                                    TJennicProgStates Next) {
+void TUSB_ProgJennic::StartRAMTransfer(const std::string& Title, uint32_t Base, uint32_t End,
+                                       TJennicProgStates Next) {
   Report(Title);
   RAMBase = Base;
   RAMEnd = End;
-  TxAddr = Base;
-  TxEndAddr = End;
   NextProgState = Next;
   BlockRetry = 0;
+}
+
+void TUSB_ProgJennic::StartRAMWrite(const std::string& Title, uint32_t Base, uint32_t End,
+                                    TJennicProgStates Next) {
+  StartRAMTransfer(Title, Base, End, Next);
+  TxAddr = Base;
+  TxEndAddr = End;
   WriteNextRAMBlock();
 }
 
@@ -160,12 +165,9 @@ void TUSB_ProgJennic::ReplyInWriteRAM(bool bFits) {
 
 void TUSB_ProgJennic::StartRAMRead(const std::string& Title, uint32_t Base, uint32_t End,
                                    TJennicProgStates Next) {
-  Report(Title);
-  RAMBase = Base;
-  RAMEnd = End;
+  StartRAMTransfer(Title, Base, End, Next);
   RxAddr = Base;
   RxEndAddr = End;
-  NextProgState = Next;
   ReadNextRAMBlock();
 }
 

@@ -115,6 +115,10 @@ TEST(JennicSequence, ProgramsVerifiesAndReadsBackAnImage) {
   EXPECT_TRUE(rig.Has("Read FLASH from $00000000 to $0001FFFF"));
   EXPECT_TRUE(std::equal(link.Jennic_FlashData.begin(), link.Jennic_FlashData.end(), link.JennicRxCode.begin()));
   EXPECT_TRUE(rig.Chip().InBootloader());  // ready for a RAM read
+  EXPECT_TRUE(link.bWantsRx);
+  ASSERT_TRUE(link.CMD_Jennic_Reset());
+  EXPECT_FALSE(rig.Chip().InBootloader());
+  rig.ExpectBackToConsole("reset after a read");
 }
 
 TEST(JennicSequence, AnErasedImageIsWrittenAsOneKilobyte) {
