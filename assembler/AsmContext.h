@@ -18,6 +18,7 @@
 #include "assembler/PartModels.h"
 #include "assembler/Reporting.h"
 #include "assembler/Segments.h"
+#include "assembler/SourceTable.h"
 #include "assembler/Structures.h"
 #include "assembler/SymbolTable.h"
 #include "assembler/Tokens.h"
@@ -81,6 +82,7 @@ struct AsmContext {
   OutputListState Outputs;
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned
+  SourceTable* Sources = nullptr;  // the sources the run reads; not owned
   // The editor's highlight trie, which new label names join; not owned, may be none.
   TStringHashTrie* IdentHashTrieAVR = nullptr;
   platform::Pump Pump;

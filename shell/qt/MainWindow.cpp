@@ -124,9 +124,8 @@ void MainWindow::BuildAssembleCommand() {
 
 // Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
 void MainWindow::CopyEditorLines() {
-  sources_ = HeadlessSources();
+  sources_ = SourceRecords();
   sources_.SetMainSource(mainFileName_, MemoLines(sourceMemo_));
-  A_->Driver.MainSourceDir = platform::DirName(sources_.At(0).FileName);
 }
 
 void MainWindow::btnAssembleClick() {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/HeadlessSources.h"
+#include "shell/SourceRecords.h"
 
 namespace assembler {
 struct AsmContext;
@@ -71,7 +71,7 @@ class MainWindow : public QMainWindow {
   bool bProgReportToStatus_ = false;
 
   // Until source tabs of their own exist, included files are read from disk at every run.
-  HeadlessSources sources_;
+  SourceRecords sources_;
   std::unique_ptr<assembler::AsmContext> A_;
   std::unique_ptr<MemoReport> report_;
   std::unique_ptr<WindowStatus> status_;
