@@ -8,7 +8,7 @@
 #include "assembler/BlockStacks.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Dispatch.h"
-#include "assembler/StatementStubs.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/Wrap32.h"
 
 namespace assembler {
@@ -64,7 +64,7 @@ void StartPassReports(AsmContext& A) {
 void StartPassSources(AsmContext& A) {
   LexerState& L = A.Lex;
   ClearMemoryImages(A.Images);
-  ResetLexerStacks(A);
+  ResetLexerAtPassStart(A);
   TSourceRecord main;
   if (A.Sources) A.Sources->SourceRecord(0, main);
   TSource& source = L.SourceFiles[0];
@@ -242,7 +242,7 @@ void AssemblePass(AsmContext& A) {
   StartPassState(A);
   AssembleStatements(A);
   ReportUnclosedBlocks(A);
-  ResetLexer(A);
+  ResetLexerAtPassEnd(A);
 }
 
 bool Assemble(AsmContext& A) {
@@ -269,7 +269,7 @@ bool Assemble(AsmContext& A) {
 
   A.Lex.ProcPrefix.clear();
   ResetBlockStacks(A);
-  ResetLexerFull(A);
+  ResetLexerAtRunEnd(A);
   const bool success = !R.bAbort && Settled(R) && R.bOutputPass;
   if (success) SweepUnseenOptions(A);
   return success;

@@ -26,7 +26,13 @@ class ActiveGuard {
 
 void TUSB_Prog::PumpOnce() {
   ProcessATimerMessage();
-  Pump();
+  Pump(MsUntilTick());
+}
+
+bool TUSB_Prog::bMayStartCommand() {
+  if (!bCMD_Active) return true;
+  Report("Programmer busy - command refused");
+  return false;
 }
 
 void TUSB_Prog::CheckForConnection() {
@@ -38,7 +44,7 @@ void TUSB_Prog::CheckForConnection() {
 }
 
 bool TUSB_Prog::CMD_ResetProg() {
-  if (bCMD_Active) return false;
+  if (!bMayStartCommand()) return false;
   ActiveGuard active(bCMD_Active);
   CheckForConnection();
   if (!fbConnected) return false;
@@ -49,7 +55,7 @@ bool TUSB_Prog::CMD_ResetProg() {
 
 bool TUSB_Prog::CMD_RequestVersion(std::string& S) {
   S.clear();
-  if (bCMD_Active) return false;
+  if (!bMayStartCommand()) return false;
   ActiveGuard active(bCMD_Active);
   CheckForConnection();
   if (!fbConnected) return false;
@@ -60,7 +66,7 @@ bool TUSB_Prog::CMD_RequestVersion(std::string& S) {
 }
 
 bool TUSB_Prog::CMD_SetVoltage(double V) {
-  if (bCMD_Active) return false;
+  if (!bMayStartCommand()) return false;
   const uint8_t P = VoltageToPWM(V);
   if (P == Prog_PWM_Voltage) return true;
   ActiveGuard active(bCMD_Active);

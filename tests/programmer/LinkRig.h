@@ -112,7 +112,7 @@ struct LoopbackRig {
     sim.OnOutput = [this](const uint8_t* buf, size_t count) {
       if (openPort == simPort) toHost.insert(toHost.end(), buf, buf + count);
     };
-    link->Pump.SetHook([this] { Step(); });
+    link->Pump.SetHook([this](unsigned) { Step(); });
   }
 
   // One step of time: the clock moves on, the simulator runs, its bytes reach the link.
