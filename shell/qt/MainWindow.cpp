@@ -226,6 +226,20 @@ void MainWindow::mnuShrinkClick() {
   splitter->setSizes({sources, std::max(total - sources, 0)});
 }
 
+void MainWindow::SetEditorFont(const std::string& name, int size) {
+  QFont font = sourceMemo_->font();
+  font.setFamily(ToQString(name));
+  font.setPointSize(size);
+  sourceMemo_->setFont(font);
+  QFont view = VeskHexMemo_->font();
+  view.setFamily(ToQString(name));
+  view.setPointSize(size);
+  VeskHexMemo_->setFont(view);
+  const char* views[] = {"mSymbols", "mDbgRx", "mDefn", "mOutput", "mDebugMemo"};
+  for (const char* viewName : views)
+    if (auto* memo = findChild<QPlainTextEdit*>(QString::fromLatin1(viewName))) memo->setFont(view);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel)
     event->ignore();

@@ -193,3 +193,42 @@ TEST_F(FileMenus, TheClipboardCommandsActOnTheActiveMemo) {
 }
 
 }  // namespace
+
+#include <QComboBox>
+#include <QTimer>
+
+#include "shell/qt/FindDlg.h"
+
+namespace {
+
+TEST_F(FileMenus, TheFontReachesTheSourceAndTheTextViews) {
+  window->SetEditorFont("DejaVu Sans Mono", 14);
+  for (const char* name : {"SourceMemo0", "VeskHexMemo", "mSymbols", "mDefn", "mOutput", "mDebugMemo"}) {
+    EXPECT_EQ(Memo(name)->font().family(), QStringLiteral("DejaVu Sans Mono")) << name;
+    EXPECT_EQ(Memo(name)->font().pointSize(), 14) << name;
+  }
+}
+
+TEST_F(FileMenus, TheFindDialogKeepsItsOptionsAndHistory) {
+  shell::FindDlg& dlg = window->FindDialog();
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Find Dialog"));
+  for (const char* text : {"abc", "abc", "def"}) {
+    QTimer::singleShot(0, &dlg, [&dlg, text] {
+      dlg.cbFindStr()->setEditText(QString::fromLatin1(text));
+      dlg.accept();
+    });
+    EXPECT_TRUE(dlg.Execute());
+  }
+  EXPECT_EQ(dlg.Settings().History, (std::vector<std::string>{"def", "abc"}));
+  EXPECT_EQ(dlg.Settings().Scope, shell::FindDialogSettings::TScope::OpenFiles);
+  EXPECT_EQ(dlg.Settings().Origin, shell::FindDialogSettings::TOrigin::FromCursor);
+  QTimer::singleShot(0, &dlg, [&dlg] {
+    dlg.cbFindStr()->setEditText(QStringLiteral("zzz"));
+    dlg.reject();
+  });
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(dlg.Settings().Text, "def");  // a cancelled dialog changes nothing
+  EXPECT_EQ(dlg.cbFindStr()->count(), 2);
+}
+
+}  // namespace
