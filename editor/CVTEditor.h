@@ -1,15 +1,17 @@
 #pragma once
 // TCVTEditor, the source editor control's window-free core: the line store, the visible-line
 // chain and folding, the view and cursor, fonts and colours, the colouring tokenizer, undo and
-// redo, the editing commands, the key map and the services the host calls. The host supplies
-// the canvas it paints on, the clipboard, the clock and the repaint request; it calls
-// PrepareForPaint at every paint and TimerEvent every 100 ms while Timer.Enabled is set.
+// redo, the editing commands, the key map, painting, and the services the host calls. The host
+// supplies the text metrics, the canvas of each paint, the clipboard, the clock and the repaint
+// request; it calls Paint at every paint, TimerEvent every 100 ms while Timer.Enabled is set,
+// places the two scroll bars where their bounds say and draws the caret where CaretPlace says.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/CVTScrollBar.h"
 #include "editor/Canvas.h"
 #include "editor/Clipboard.h"
 #include "editor/DosDateTime.h"
@@ -17,16 +19,15 @@
 #include "editor/FindOptions.h"
 #include "editor/FixedFont.h"
 #include "editor/Hash.h"
+#include "editor/MarginFields.h"
+#include "editor/HostTimer.h"
 #include "editor/Tokenizer.h"
 #include "editor/UndoRecords.h"
 
 namespace editor {
 
 // The editor's 100 ms timer; the host runs TimerEvent at each tick while it is enabled.
-struct TEditorTimer {
-  bool Enabled = false;
-  int32_t Interval = 100;
-};
+using TEditorTimer = THostTimer;
 
 // Work done by the line store and the view, counted so that tests can show how work grows with
 // the size of a document.
@@ -58,7 +59,9 @@ class TCVTEditor : public TObject {
   TCVTEditor& operator=(const TCVTEditor&) = delete;
 
   // ---- Host environment -------------------------------------------------------------------
-  TCanvas* Canvas = nullptr;           // where the editor measures text (set by the host)
+  // Where the editor measures text. A host that sets none measures with the canvas of its first
+  // paint, which must then live as long as the editor (the recording canvas of a test).
+  TTextMetrics* Metrics = nullptr;
   std::function<void()> OnInvalidate;  // asks the host for a repaint
   TLocalClock LocalClock;
   mutable TWorkCount Work;
@@ -123,17 +126,7 @@ class TCVTEditor : public TObject {
   TVisibleFields FVisibleFields;
   int32_t FUserWidthChars = 16;
   int32_t FUser2Width = 9;
-  int32_t rhsAuthor = 0, delxAuthor = 0;
-  int32_t lhsMarker = 0, rhsMarker = 0, delxMarker = 0;
-  int32_t lhsTime = 0, rhsTime = 0;
-  int32_t lhsDate = 0, rhsDate = 0, delxDate = 0;
-  int32_t lhsSession = 0, rhsSession = 0, delxSession = 0;
-  int32_t lhsLine = 0, rhsLine = 0, delxLine = 0;
-  int32_t lhsError = 0, rhsError = 0, delxError = 0;
-  int32_t lhsUser = 0, rhsUser = 0, delxUser = 0;
-  int32_t lhsDebug = 0, rhsDebug = 0;
-  int32_t lhsUser2 = 0, rhsUser2 = 0;
-  int32_t delxDebug = 0;
+  TFieldColumns FieldColumns{};  // the edges of hidden fields keep their last values
 
   // tools and colours
   TToolEvent FOnToolEvent;
@@ -276,6 +269,34 @@ class TCVTEditor : public TObject {
   std::string MouseStr;
   std::string MouseStrLine;
   int32_t MouseCol = 0, MouseLine = 0, OverlayX = 0, OverlayY = 0;
+
+  // ---- Painting, the scroll bars and the caret --------------------------------------------
+  TCVTScrollBar VScroll;
+  TCVTScrollBar HScroll;
+  std::function<void()> OnTakeFocus;  // the first paint takes the input focus
+  // Where the host draws the caret, in client pixels; moved by every paint.
+  struct TCaretPlace {
+    int32_t X = 0;
+    int32_t Y = 0;
+  };
+  TCaretPlace CaretPlace;
+
+  // The mouse wheel: the system's wheel scroll lines, and a turn of WheelDelta (120 a notch) at
+  // a client position; false when the host's OnMouseWheel did not handle it.
+  int32_t WheelScrollLines = 3;
+  bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
+  void ProcessWheel(TShiftState Shift, int32_t WheelDelta, int32_t X, int32_t Y);
+
+  // Draws the whole client area of the given size, then moves the caret.
+  void Paint(TCanvas& PaintCanvas, int32_t ClientWidth, int32_t ClientHeight);
+  // Places the two scroll bars along the right and bottom edges of a client of the given size.
+  void PlaceScrollBars(int32_t ClientWidth, int32_t ClientHeight);
+  void UpdateCaret();
+  // The text of line L in its text rectangle Bounds, column 1 at X, the line's top at Y.
+  void EditTextRect(TCanvas& C, const TRect& Bounds, int32_t X, int32_t Y, int32_t L);
+  // The shown margin fields of line L, whose top is at Y, and the separators after all lines.
+  void DrawMarginFields(TCanvas& C, int32_t L, int32_t Y);
+  void DrawMarginSeparators(TCanvas& C);
 
   // ---- Construction, paint preparation and the timer ---------------------------------------
   // The window-free part of every paint: first-paint handling, zoom changes, the character cell
@@ -511,6 +532,10 @@ class TCVTEditor : public TObject {
   const TUndoRec* UndopLast() const { return UndoHistory.empty() ? nullptr : &UndoHistory.back(); }
 
  private:
+  void PaintLine(TCanvas& C, int32_t L, int32_t X, int32_t Y);
+  void DrawErrorText(TCanvas& C, const TRect& TextRect, int32_t L, int32_t Y);
+  void DrawOverlay(TCanvas& C);
+  void FinishFirstPaint();
   void BuildNameTables();
   void BindKey(TKeyTable& Table, int Shift, int Alt, const Event& E, int Key, int Ctrl);
   bool ReadKeyFile(const std::string& FileName, std::vector<std::string>& Lines) const;
