@@ -295,13 +295,15 @@ void TCVTScrollBar::ScrollAction(int32_t Action) {
 
 void TCVTScrollBar::MouseDown(int Button, int32_t X, int32_t Y) {
   if (Has(TScrollOption::soReadOnly) || Button != 0) return;
+  // The areas as they are now, though no paint may have come since the bar or its range changed.
+  SAction = saNone;
+  ScrollBarLayout(FPosn);
   const TRect& thumb = ThumbRect[2];
   DragX = X - thumb.Left;
   DragY = Y - thumb.Top;
   MLastX = MouseX = X;
   MLastY = MouseY = Y;
   SPosn = FPosn;
-  SAction = saNone;
   for (int32_t i = 0; i < 5; ++i) {
     if (Contains(ThumbRect[static_cast<std::size_t>(i)], X, Y)) {
       SAction = i + 1;
