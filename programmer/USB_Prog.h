@@ -162,6 +162,18 @@ class TUSB_Prog {
   platform::BoundedPump Pump;
 
  protected:
+  // Sets bCMD_Active for the life of one modal operation and clears it on every way out.
+  class TCommandGuard {
+   public:
+    explicit TCommandGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TCommandGuard() { flag_ = false; }
+    TCommandGuard(const TCommandGuard&) = delete;
+    TCommandGuard& operator=(const TCommandGuard&) = delete;
+
+   private:
+    bool& flag_;
+  };
+
   // Pumps (timer, then the injected pump) at least once and until `keepWaiting` is false or the
   // link drops; CommandTimer restarts at 0.
   template <typename Pred>
