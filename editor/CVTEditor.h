@@ -304,6 +304,7 @@ class TCVTEditor : public TObject {
   void* GetLineUser(int32_t N) const;
   void SetLineUser(int32_t N, void* P);
   void SetLineText(int32_t N, const std::string& S);
+  void StoreLineText(int32_t N, const std::string& S);
   int32_t GetNextLine(int32_t N) const;
   int32_t GetPrevLine(int32_t N) const;
   int32_t GetNextVLine(int32_t N) const;

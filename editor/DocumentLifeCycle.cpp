@@ -104,15 +104,15 @@ void TCVTEditor::ClampLoadedView() {
 }
 
 // A loaded line: created after `After` (before line 1 when After is 0 in a document that has
-// lines), its text stored, its fold closed, its comment and nesting state carried on from the
-// line before it and its colouring worked out. Creating the first line of an empty document
+// lines), its text stored as SetLineText stores it, its fold closed, its comment and nesting
+// state carried on from the line before it, and then coloured once. Creating the first line of an empty document
 // would switch undo recording on; it stays as the loader set it.
 int32_t TCVTEditor::InsertLoadedLine(int32_t After, const std::string& Text) {
   const bool undo = UndoEnabled;
   const int32_t L = (After == 0 && FnLines > 0) ? CreateNewLineBefore(1) : CreateNewLineAfter(After);
   UndoEnabled = undo;
   if (L == 0) return 0;
-  SetLineText(L, Text);
+  StoreLineText(L, Text);
   TLine& line = FLines[static_cast<std::size_t>(L)];
   line.Flags = 0;
   const TLine* prev = L > 1 ? &FLines[static_cast<std::size_t>(L - 1)] : nullptr;
