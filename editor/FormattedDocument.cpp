@@ -74,8 +74,8 @@ int64_t TCVTEditor::BeginBlock() {
 void TCVTEditor::EndBlock(int64_t Start, int32_t Block) {
   const int64_t length = BufPtr - Start - 4;
   if (length > kBlockMax) {
-    SaveFailed(TDocStatus::dsTooLarge, (Block == 0 ? std::string("the document block") : "line " + std::to_string(Block)) +
-                                           " needs " + std::to_string(length) + " bytes, over the limit of 65535");
+    const std::string what = Block == 0 ? std::string("the document block") : "line " + std::to_string(Block);
+    SaveFailed(TDocStatus::dsTooLarge, what + " needs " + std::to_string(length) + " bytes, over the limit of 65535");
   }
   SaveWordAt(Start + 2, static_cast<uint16_t>(length));
   SaveWordAt(Start, static_cast<uint16_t>(~CheckSum));
@@ -87,7 +87,9 @@ void TCVTEditor::SaveUserBlock(const std::function<void()>& Handler) {
   SaveWord(0);
   if (Handler) Handler();
   const int64_t count = BufPtr - at - 2;
-  if (count > kBlockMax) SaveFailed(TDocStatus::dsTooLarge, "a user block of " + std::to_string(count) + " bytes is over the limit of 65535");
+  if (count > kBlockMax)
+    SaveFailed(TDocStatus::dsTooLarge,
+               "a user block of " + std::to_string(count) + " bytes is over the limit of 65535");
   SaveWordAt(at, static_cast<uint16_t>(count));
 }
 
@@ -122,9 +124,11 @@ TDocResult TCVTEditor::WriteDocument(TByteSink& Sink) {
     SaveLong(static_cast<uint32_t>(TabWidth()));
     SaveString(FTabLine);
   }
-  if (flags & kDocumentUser) SaveUserBlock([this] {
+  if (flags & kDocumentUser) {
+    SaveUserBlock([this] {
       if (FSaveDocEvent) FSaveDocEvent(this);
     });
+  }
   EndBlock(start, 0);
 
   for (int32_t L = 1; L <= FnLines && SaveStatus.Ok(); ++L) SaveLineBlock(L, flags);
@@ -147,9 +151,11 @@ void TCVTEditor::SaveLineBlock(int32_t L, uint16_t Flags) {
     SaveShortString(line.ErrorMsgIgnore, 255);
   }
   if (Flags & kLineMarks) SaveByte(line.Mark);
-  if (Flags & kLineUser) SaveUserBlock([this, L] {
+  if (Flags & kLineUser) {
+    SaveUserBlock([this, L] {
       if (FSaveLineEvent) FSaveLineEvent(this, L);
     });
+  }
   if (Flags & kLineAuthor) SaveShortString(line.Author, kAuthorMax);
   EndBlock(start, L);
 }
@@ -233,9 +239,11 @@ bool TCVTEditor::LoadDocumentBlock(uint16_t& Flags, int64_t& End) {
     SetTabWidth(std::min(static_cast<int32_t>(ReadLong()), kTabWidthMax));
     ReadString(FTabLine);
   }
-  if (Flags & kDocumentUser) ReadUserBlock([this](int32_t N) {
+  if (Flags & kDocumentUser) {
+    ReadUserBlock([this](int32_t N) {
       if (FLoadDocEvent) FLoadDocEvent(this, N);
     });
+  }
   return CheckSum == kSumAccepted && End <= BufLen;
 }
 
@@ -256,9 +264,11 @@ int32_t TCVTEditor::LoadLineBlock(int32_t After, uint16_t Flags) {
     ReadShortString(line.ErrorMsgIgnore, 255);
   }
   if (Flags & kLineMarks) line.Mark = static_cast<uint8_t>(ReadByte());
-  if (Flags & kLineUser) ReadUserBlock([this, L](int32_t N) {
+  if (Flags & kLineUser) {
+    ReadUserBlock([this, L](int32_t N) {
       if (FLoadLineEvent) FLoadLineEvent(this, L, N);
     });
+  }
   line.Author.clear();
   if (Flags & kLineAuthor) ReadShortString(line.Author, kAuthorMax);
   return L;

@@ -17,7 +17,9 @@ struct Run {
 };
 
 // Entries 1 to 28 are the same in every table.
-constexpr Run kCommon{1, "org equ defb defw defl defs db dw dl ds include dc if else endif and or xor not mod << >> = <> > < >= <="};
+constexpr Run kCommon{1,
+                      "org equ defb defw defl defs db dw dl ds include dc if else endif and or xor not mod << >> = <> "
+                      "> < >= <="};
 
 constexpr Run kAvr[] = {
     {31, "disp"},

@@ -49,7 +49,8 @@ TEST(OrtaKeywords, EachFamilyHasItsKeywordsInTheirPlaces) {
     std::vector<std::pair<int, const char*>> entries;
   } tables[] = {
       {"AVR", 196, {{0, ""}, {29, ""}, {31, "disp"}, {40, ":="}, {45, "time$"}, {63, "bid"}, {64, "r0"}, {95, "r31"},
-                    {96, "clc"}, {153, "rjmp"}, {175, "reg"}, {190, "break"}, {191, ""}, {245, "struct"}, {255, "elseif"}}},
+                    {96, "clc"}, {153, "rjmp"}, {175, "reg"}, {190, "break"}, {191, ""}, {245, "struct"},
+                    {255, "elseif"}}},
       {"68K", 178, {{29, "div"}, {41, ""}, {64, "dtb"}, {97, "dbf"}, {151, "trapv"}, {160, "d0"}, {175, "a7"},
                     {179, ".s"}, {181, "divul"}, {182, ""}}},
       {"COLDFIRE", 168, {{40, "cmp2"}, {64, ""}, {96, "swap"}, {97, ""}, {118, ""}, {151, ""}, {152, "trap"},
