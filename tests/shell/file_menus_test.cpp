@@ -65,6 +65,11 @@ TEST_F(FileMenus, TheMenusHaveTheirEntries) {
   EXPECT_FALSE(Entry("Replace1")->isEnabled());
   EXPECT_EQ(Entry("SaveAs1")->text(), QStringLiteral("Save &As"));
   EXPECT_NE(window->findChild<QMenu*>(QStringLiteral("Reopen1")), nullptr);
+  window->resize(1000, 700);
+  EXPECT_TRUE(window->grab().save(QString::fromStdString(shelltest::ScreenshotPath("main_window_menus"))));
+  QMenu* file = window->findChild<QMenu*>(QStringLiteral("File1"));
+  file->adjustSize();
+  EXPECT_TRUE(file->grab().save(QString::fromStdString(shelltest::ScreenshotPath("file_menu"))));
 }
 
 TEST_F(FileMenus, ACancelInASavePromptStopsNewAndClose) {
