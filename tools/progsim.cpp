@@ -2,12 +2,13 @@
 // Point the workbench at it with VESK_PROG_PORTS=<path>; stop it with Ctrl-C.
 //
 //   progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS] [--bad-crc] [--short]
-//           [--stuffed]
+//           [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "PtyProgrammer.h"
 #include "platform/Pump.h"
@@ -32,7 +33,7 @@ bool ParseNumber(const char* text, unsigned long& value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS]"
-               " [--bad-crc] [--short] [--stuffed]\n");
+               " [--bad-crc] [--short] [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]\n");
   return 2;
 }
 
@@ -61,6 +62,14 @@ int main(int argc, char** argv) {
       sim.faults.ShortReplies = true;
     } else if (arg == "--stuffed") {
       sim.faults.StuffedPayloads = true;
+    } else if (arg == "--baud" && hasValue && ParseNumber(argv[i + 1], number) && number > 0) {
+      sim.BaudRate = static_cast<uint32_t>(number);
+      ++i;
+    } else if (arg == "--no-avr") {
+      sim.Avr.Present = false;
+    } else if (arg == "--avr-silent-after" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.Avr.faults.SilentAfter = static_cast<int>(number);
+      ++i;
     } else {
       return Usage();
     }
@@ -75,9 +84,12 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::printf("%s\n", pty.SlavePath().c_str());
   std::fflush(stdout);
+  // Paced, the wire is modelled in microseconds, so the loop must not sleep whole milliseconds.
+  const int waitMs = sim.BaudRate != 0 ? 0 : 5;
   while (!gStop) {
-    pty.Service(5);
-    sim.Advance(platform::MonotonicMs());
+    pty.Service(waitMs);
+    sim.AdvanceUs(platform::MonotonicUs());
+    if (waitMs == 0) usleep(20);
   }
   return 0;
 }
