@@ -8,7 +8,7 @@
 #include "assembler/BlockStacks.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Dispatch.h"
-#include "assembler/StatementStubs.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/Wrap32.h"
 
 namespace assembler {
@@ -64,9 +64,13 @@ void StartPassReports(AsmContext& A) {
 void StartPassSources(AsmContext& A) {
   LexerState& L = A.Lex;
   ClearMemoryImages(A.Images);
-  ResetLexerStacks(A);
-  L.SourceFiles[0].SourceLines = A.Report ? A.Report->SourceTabLines(0) : nullptr;
-  L.SourceFiles[0].ShortName = A.Report ? A.Report->SourceTabName(0) : std::string();
+  ResetLexerAtPassStart(A);
+  TSourceRecord main;
+  if (A.Sources) A.Sources->SourceRecord(0, main);
+  TSource& source = L.SourceFiles[0];
+  source.SourceLines = main.Lines;
+  source.Version = main.Version;
+  source.ShortName = std::move(main.ShortName);
   LexReset(A);
   L.IncludeStack[0].RefListIndex = 0;
   SaveLexPos(A, L.IncludeStack[0].ReturnLexPos);
@@ -238,7 +242,7 @@ void AssemblePass(AsmContext& A) {
   StartPassState(A);
   AssembleStatements(A);
   ReportUnclosedBlocks(A);
-  ResetLexer(A);
+  ResetLexerAtPassEnd(A);
 }
 
 bool Assemble(AsmContext& A) {
@@ -252,6 +256,7 @@ bool Assemble(AsmContext& A) {
   // Cleared once per run: an abort seen by any pump of the run, the pass-start one included,
   // ends it.
   R.bAbort = false;
+  if (A.Sources) D.MainSourceDir = A.Sources->MainFolder();
   D.TimeStr = FormatTimeStr(D.LocalTime ? D.LocalTime() : SystemLocalTime());
   D.AssemblySeed = D.NewSeed ? D.NewSeed() : SystemSeed();
 
@@ -264,7 +269,7 @@ bool Assemble(AsmContext& A) {
 
   A.Lex.ProcPrefix.clear();
   ResetBlockStacks(A);
-  ResetLexerFull(A);
+  ResetLexerAtRunEnd(A);
   const bool success = !R.bAbort && Settled(R) && R.bOutputPass;
   if (success) SweepUnseenOptions(A);
   return success;

@@ -463,25 +463,6 @@ void ScanItem(AsmContext& A, int c) {
   }
 }
 
-void CopyCommon(LexerState& L, const TLexPos& pos) {
-  L.Line = pos.Line;
-  L.ILine = pos.ILine;
-  L.SourceIndex = pos.cSourceListPos;
-  L.lTxt = pos.lTxt;
-  L.LPos = pos.LPos;
-  L.LEnd = pos.LEnd;
-  L.CurItem = pos.Item;
-  L.ITxt = pos.ITxt;
-  L.INumVal = pos.INumVal;
-  L.ITokVal = pos.ITokVal;
-  L.SValid = pos.SValid;
-  L.cItem = pos.cItem;
-  L.pActiveMacro = pos.pActiveMacro;
-  L.LastLPos = pos.LastLPos;
-  L.LastLine = pos.LastLine;
-  L.LastLTxt = pos.LastLTxt;
-}
-
 // One block for all the text: a string per line would cost an allocation for every line longer
 // than a string holds in place, and scatter the lines that every pass reads in order.
 std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
@@ -500,12 +481,11 @@ std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   return copy;
 }
 
-// `source` is the one being read (record A.Lex.SourceIndex): its copy and the shell's version.
-void TakeLineCopy(AsmContext& A, TSource& source) {
+// `source` is the one being read: its copy, and the value of the table's version at the copy.
+void TakeLineCopy(TSource& source) {
   const std::vector<std::string>& lines = *source.SourceLines;
   source.LineCopy = CopyLines(lines.data(), lines.size());
   source.CopiedFrom = source.SourceLines;
-  source.Version = A.Report ? A.Report->SourceTabVersion(A.Lex.SourceIndex) : nullptr;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
 
@@ -515,8 +495,8 @@ bool Unchanged(const TSource& source) { return source.Version && *source.Version
 
 // The shared text of line `index` of the source as the shell holds it now: a part of the
 // source's copy while the line is as it was copied, else a copy of its own.
-LineText SharedLine(AsmContext& A, TSource& source, size_t index) {
-  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(A, source);
+LineText SharedLine(TSource& source, size_t index) {
+  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source);
   const std::vector<std::string_view>& copy = source.LineCopy->Lines;
   if (index < copy.size() && Unchanged(source)) return LineText(source.LineCopy, &copy[index]);
   const std::string& line = (*source.SourceLines)[index];
@@ -538,7 +518,7 @@ bool NextSourceLine(AsmContext& A) {
                                                                : nullptr;
   const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    LineText text = SharedLine(A, *source, static_cast<size_t>(L.Line));
+    LineText text = SharedLine(*source, static_cast<size_t>(L.Line));
     ++L.Line;
     if (!text->empty()) {
       L.LEnd = static_cast<int32_t>(text->size());
@@ -630,51 +610,42 @@ void SkipStatement(AsmContext& A) {
   } while (L.CurItem != I_EOL && L.CurItem != I_Null);
 }
 
+// The position part of the lexer state.
+TLexPos& Position(LexerState& L) { return L; }
+
 void SaveLexPos(AsmContext& A, TLexPos& pos) {
-  const LexerState& L = A.Lex;
-  pos.Line = L.Line;
-  pos.ILine = L.ILine;
-  pos.cSourceListPos = L.SourceIndex;
-  pos.lTxt = L.lTxt;
-  pos.LPos = L.LPos;
-  pos.LEnd = L.LEnd;
-  pos.Item = L.CurItem;
-  pos.ITxt = L.ITxt;
-  pos.INumVal = L.INumVal;
-  pos.ITokVal = L.ITokVal;
-  pos.SValid = L.SValid;
-  pos.cItem = L.cItem;
-  pos.ProcPrefix = L.ProcPrefix;
+  pos = A.Lex;
   pos.pCurrSegment = A.Seg.CurrSegment;
-  pos.pActiveMacro = L.pActiveMacro;
-  pos.LastLPos = L.LastLPos;
-  pos.LastLine = L.LastLine;
-  pos.LastLTxt = L.LastLTxt;
-  pos.pParserParamStack = L.pParserParamStack;
 }
 
 void RestoreLexPos(AsmContext& A, const TLexPos& pos, bool RestoreDepth) {
-  CopyCommon(A.Lex, pos);
-  A.Lex.ProcPrefix = pos.ProcPrefix;
+  RestoreLexPosNoSegment(A, pos);
   A.Seg.CurrSegment = pos.pCurrSegment;
   if (RestoreDepth) A.Lex.pParserParamStack = pos.pParserParamStack;
 }
 
 void RestoreLexPosNoSegment(AsmContext& A, const TLexPos& pos) {
-  CopyCommon(A.Lex, pos);
-  A.Lex.ProcPrefix = pos.ProcPrefix;
+  LexerState& L = A.Lex;
+  const int32_t depth = L.pParserParamStack;
+  Position(L) = pos;
+  L.pParserParamStack = depth;
 }
 
-void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) { CopyCommon(A.Lex, pos); }
+void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) {
+  LexerState& L = A.Lex;
+  std::string prefix = std::move(L.ProcPrefix);
+  RestoreLexPosNoSegment(A, pos);
+  L.ProcPrefix = std::move(prefix);
+}
 
-// Field by field: a position is released for every macro return and every stack slot at each
-// reset, and building a whole empty position to assign it costs several times as much.
+// Field by field, the texts emptied in place: a position is released for every macro return and
+// every stack slot at each reset, and assigning an empty position costs three times as much.
 void ReleaseLexPos(TLexPos& pos) {
-  pos.Line = pos.ILine = pos.cSourceListPos = 0;
+  pos.Line = pos.ILine = pos.SourceIndex = 0;
   pos.lTxt.reset();
   pos.LPos = 1;
   pos.LEnd = 0;
-  pos.Item = I_Null;
+  pos.CurItem = I_Null;
   pos.ITxt.clear();
   pos.INumVal = 0;
   pos.ITokVal = tNil;
@@ -700,7 +671,7 @@ void FreeMacroLevels(AsmContext& A) {
   A.Lex.MacroDepth = 0;
 }
 
-void ResetLexerStacks(AsmContext& A) {
+void ResetLexerAtPassStart(AsmContext& A) {
   LexerState& L = A.Lex;
   L.pParserParamStack = 0;
   L.pActiveMacro = 0;
@@ -715,14 +686,14 @@ void ResetLexerStacks(AsmContext& A) {
   }
 }
 
-void ResetLexer(AsmContext& A) {
+void ResetLexerAtPassEnd(AsmContext& A) {
   FreeMacroLevels(A);
-  ResetLexerStacks(A);
+  ResetLexerAtPassStart(A);
 }
 
-void ResetLexerFull(AsmContext& A) {
+void ResetLexerAtRunEnd(AsmContext& A) {
   LexerState& L = A.Lex;
-  ResetLexer(A);
+  ResetLexerAtPassEnd(A);
   L.lTxt.reset();
   L.LastLTxt.reset();
   for (TSource& source : L.SourceFiles) {

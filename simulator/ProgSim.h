@@ -1,7 +1,8 @@
 #pragma once
 // A simulated programmer: the device end of the link. It parses host frames, keeps its own busy
 // bits, sends a status heartbeat, answers the system channel (version, reset, supply PWM), passes
-// channel 1 to its AVR and echoes the Jennic console. Faults can be switched on to test the host's handling of them.
+// channel 1 to its AVR and carries channel 3 to a simulated Jennic (JennicBoot.h). Faults can be
+// switched on to test the host's handling of them.
 //
 // It has its own frame code and a bitwise CRC, so it does not share a fault with the link's
 // table-driven code. Time comes from the caller (Advance), never from a clock of its own.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "AvrDeviceModel.h"
+#include "JennicBoot.h"
 
 namespace progsim {
 
@@ -66,7 +68,8 @@ class ProgSim {
   unsigned long long BytesFromHost = 0;
   unsigned long long BytesToHost = 0;
   std::vector<HostFrame> Received;
-  std::string JennicConsoleIn;  // bytes the host wrote to the Jennic UART
+  std::string JennicConsoleIn;  // bytes the host wrote to the Jennic's application
+  JennicBoot Jennic;
 
  private:
   enum class RxStep { Idle, Channel, LenL, LenH, Data, CrcL, CrcH };
@@ -79,6 +82,7 @@ class ProgSim {
   void RxByte(uint8_t b);
   void HandleFrame(const HostFrame& frame);
   void HandleSystem(const std::vector<uint8_t>& data);
+  void HandleJennic(const std::vector<uint8_t>& data);
   void Reply(uint8_t channel, std::vector<uint8_t> data);
   void SendHeartbeat();
   void Emit(const std::vector<uint8_t>& bytes);

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -18,7 +17,14 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
+#include "shell/Dialogs.h"
+#include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
+#include "shell/qt/CodeViewPage.h"
+#include "shell/qt/FindDlg.h"
+#include "shell/qt/MirelHelpWindow.h"
+#include "shell/qt/MirelPage.h"
+#include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
 
 namespace shell {
@@ -75,8 +81,10 @@ QFont FixedPitchFont() {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
+MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), mainSource_(mainSource) {
+  if (!dialogs) ownDialogs_ = std::make_unique<QtDialogs>(this);
+  dialogs_ = dialogs ? dialogs : ownDialogs_.get();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
   pcMainApp_ = new QTabWidget(this);
@@ -92,6 +100,7 @@ MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
   VeskHexMemo_ = AddReadOnlyMemo("tsVeskCode", "VeskHexMemo");
   mSymbols_ = AddReadOnlyMemo("tsVeskSyms", "mSymbols");
   BuildAssembleCommand();
+  BuildDisassemblerPagesAndWindows();
   resize(1000, 700);
 }
 
@@ -109,6 +118,23 @@ QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) 
   return memo;
 }
 
+// The small windows come in the order the program creates its windows: About, History, the
+// definition help and the find dialog.
+void MainWindow::BuildDisassemblerPagesAndWindows() {
+  mirelCode_ = new CodeViewPage(Page("tsMirelCode"), "MirelHexMemo");
+  mirel_ = new MirelPage(Page("tsMirel"), AssemblerLinkOf(A_),
+                         [this](const std::vector<std::string>& lines) { mirelCode_->SetLines(lines); });
+  mirel_->Logic().ShowMirelHexDump();
+  history_ = new HistoryForm(this);
+  about_ = new AboutForm(history_, this);
+  mirelHelp_ = new MirelHelpWindow(this);
+  findDlg_ = new FindDlg(this);
+}
+
+void MainWindow::cbEnableMirelClick(bool enabled) {
+  for (const char* name : {"tsMirel", "tsMirelCode"}) pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), enabled);
+}
+
 void MainWindow::BuildAssembleCommand() {
   A_ = std::make_unique<assembler::AsmContext>();
   A_->Pump.SetHook([] { QCoreApplication::processEvents(); });
@@ -124,9 +150,8 @@ void MainWindow::BuildAssembleCommand() {
 
 // Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
 void MainWindow::CopyEditorLines() {
-  sources_ = HeadlessSources();
+  sources_ = SourceRecords();
   sources_.SetMainSource(mainFileName_, MemoLines(sourceMemo_));
-  A_->Driver.MainSourceDir = platform::DirName(sources_.At(0).FileName);
 }
 
 void MainWindow::btnAssembleClick() {
@@ -139,10 +164,7 @@ void MainWindow::AssBTNClick() {
     command_->AssBTNClick();
   } catch (const std::exception& e) {
     // The run ends here with the button still reading "ABORT!"; the next click restores it.
-    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), ToQString(e.what()), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("AssembleException"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    dialogs_->ShowError(e.what());
   }
 }
 

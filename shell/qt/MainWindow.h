@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/HeadlessSources.h"
+#include "shell/SourceRecords.h"
 
 namespace assembler {
 struct AsmContext;
@@ -20,16 +20,24 @@ class QWidget;
 namespace shell {
 
 class AssembleCommand;
+class Dialogs;
 class MemoReport;
 class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
+class MirelPage;
+class CodeViewPage;
+class AboutForm;
+class HistoryForm;
+class MirelHelpWindow;
+class FindDlg;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const std::string& mainSource = {}, QWidget* parent = nullptr);
+  // `dialogs` answers the window's message boxes and file dialogs (none: Qt's own).
+  explicit MainWindow(const std::string& mainSource = {}, Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The main page control and its pages, by the names the rest of the system uses.
@@ -45,9 +53,20 @@ class MainWindow : public QMainWindow {
   // The assembler behind the Assemble button; its pump keeps the window alive during a run.
   assembler::AsmContext& Assembly() { return *A_; }
   AssembleCommand& Command() { return *command_; }
+  Dialogs& Dlg() { return *dialogs_; }
 
   void btnAssembleClick();
   void AssBTNClick();
+
+  // The disassembler's pages and the small windows, created once with the window.
+  MirelPage& Mirel() const { return *mirel_; }
+  CodeViewPage& MirelCode() const { return *mirelCode_; }
+  AboutForm& About() const { return *about_; }
+  HistoryForm& History() const { return *history_; }
+  MirelHelpWindow& MirelHelp() const { return *mirelHelp_; }
+  FindDlg& FindDialog() const { return *findDlg_; }
+  // "Enable Mirel": the tabs of both disassembler pages shown or hidden.
+  void cbEnableMirelClick(bool enabled);
 
  private:
   QWidget* AddPage(const char* name, const QString& caption);
@@ -57,6 +76,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
   void CopyEditorLines();
+  void BuildDisassemblerPagesAndWindows();
 
   std::string mainSource_;
   std::string mainFileName_;  // record 0's file, empty for "NEWFILE.ASM"
@@ -71,13 +91,22 @@ class MainWindow : public QMainWindow {
   bool bProgReportToStatus_ = false;
 
   // Until source tabs of their own exist, included files are read from disk at every run.
-  HeadlessSources sources_;
+  SourceRecords sources_;
+  std::unique_ptr<Dialogs> ownDialogs_;
+  Dialogs* dialogs_ = nullptr;
   std::unique_ptr<assembler::AsmContext> A_;
   std::unique_ptr<MemoReport> report_;
   std::unique_ptr<WindowStatus> status_;
   std::unique_ptr<ButtonCaption> caption_;
   std::unique_ptr<MemoCodeView> codeView_;
   std::unique_ptr<AssembleCommand> command_;
+
+  MirelPage* mirel_ = nullptr;
+  CodeViewPage* mirelCode_ = nullptr;
+  HistoryForm* history_ = nullptr;
+  AboutForm* about_ = nullptr;
+  MirelHelpWindow* mirelHelp_ = nullptr;
+  FindDlg* findDlg_ = nullptr;
 };
 
 }  // namespace shell
