@@ -46,7 +46,9 @@ std::vector<uint8_t> BuildDeviceFrame(uint8_t status, uint8_t channel, const std
   return frame;
 }
 
-ProgSim::ProgSim(std::string version) : Version(std::move(version)) {}
+ProgSim::ProgSim(std::string version) : Version(std::move(version)) {
+  Debug.Send = [this](std::vector<uint8_t> data) { Reply(2, std::move(data)); };
+}
 
 void ProgSim::FeedHost(const uint8_t* data, size_t count) {
   for (size_t i = 0; i < count; ++i) RxByte(data[i]);
@@ -111,6 +113,9 @@ void ProgSim::HandleFrame(const HostFrame& frame) {
     case 0:
       HandleSystem(frame.Data);
       break;
+    case 2:
+      Debug.HandleHost(frame.Data);
+      break;
     case 3:
       if (frame.Data[0] == 'W') {
         std::vector<uint8_t> echo(frame.Data.begin() + 1, frame.Data.end());
@@ -168,6 +173,7 @@ void ProgSim::Advance(unsigned long long nowMs) {
     pending_.pop_front();
     SendFrame(p.Channel, p.Data);
   }
+  Debug.Advance(now_);
   if (HeartbeatMs != 0 && now_ - lastHeartbeat_ >= HeartbeatMs) {
     lastHeartbeat_ = now_;
     SendHeartbeat();

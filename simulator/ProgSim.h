@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "DebugPorts.h"
+
 namespace progsim {
 
 struct Faults {
@@ -56,6 +58,7 @@ class ProgSim {
   uint32_t HostBadFrames = 0;
   std::vector<HostFrame> Received;
   std::string JennicConsoleIn;  // bytes the host wrote to the Jennic UART
+  DebugPorts Debug;             // channel 2: the debug ports' traffic and the target's RAM
 
  private:
   enum class RxStep { Idle, Channel, LenL, LenH, Data, CrcL, CrcH };
