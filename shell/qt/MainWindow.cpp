@@ -20,6 +20,7 @@
 #include "shell/AssembleCommand.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/SerialDebugPage.h"
 
 namespace shell {
 namespace {
@@ -92,6 +93,8 @@ MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
   VeskHexMemo_ = AddReadOnlyMemo("tsVeskCode", "VeskHexMemo");
   mSymbols_ = AddReadOnlyMemo("tsVeskSyms", "mSymbols");
   BuildAssembleCommand();
+  serialDebug_ = new SerialDebugPage(nullptr, {}, Page("tSerialDbg"));
+  (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
   resize(1000, 700);
 }
 

@@ -24,6 +24,7 @@ class MemoReport;
 class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
+class SerialDebugPage;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -45,6 +46,7 @@ class MainWindow : public QMainWindow {
   // The assembler behind the Assemble button; its pump keeps the window alive during a run.
   assembler::AsmContext& Assembly() { return *A_; }
   AssembleCommand& Command() { return *command_; }
+  SerialDebugPage* SerialDebug() const { return serialDebug_; }
 
   void btnAssembleClick();
   void AssBTNClick();
@@ -69,6 +71,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
   bool bProgReportToStatus_ = false;
+  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
 
   // Until source tabs of their own exist, included files are read from disk at every run.
   HeadlessSources sources_;
