@@ -12,7 +12,7 @@ AsmContext::AsmContext() {
 
 AsmContext::~AsmContext() {
   FreeSymbols(*this);
-  ResetLexerFull(*this);
+  ResetLexerAtRunEnd(*this);
   FreeKeywordTable(Keywords);
 }
 

@@ -13,6 +13,7 @@
 #include "assembler/KelAsm.h"
 #include "assembler/MT19937.h"
 #include "assembler/MemoryImages.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/OutputList.h"
 #include "assembler/Parser.h"
 #include "assembler/PartModels.h"
@@ -79,6 +80,7 @@ struct AsmContext {
   PartModelState Parts;
   BranchState Branch;
   OutputListState Outputs;
+  OptionComponentsState OptionControls;  // kept from run to run, as the window keeps its controls
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned
   // The editor's highlight trie, which new label names join; not owned, may be none.

@@ -33,10 +33,11 @@ void ReleaseLevel(TForLevel& level) {
   level.FltStep = level.FltEnd = 0.0L;
 }
 
-// A new level of one kind; at the table's limit the run ends with fatal 212.
+// A new level of one kind. At the table's limit the opening statement is an ordinary error 212
+// and does nothing else: the run goes on, and the surplus end statement later reports its own.
 bool OpenLevel(AsmContext& A, int32_t& depth) {
   if (depth >= kLoopLevels) {
-    ReportFatal(A, errOutOfResources);
+    ReportError(A, errOutOfResources);
     return false;
   }
   ++depth;
@@ -259,7 +260,7 @@ void ReportUnclosed(AsmContext& A, int32_t depth, const TLexPos& top, int32_t co
   if (depth <= 0) return;
   LexerState& L = A.Lex;
   const int32_t source = L.SourceIndex;
-  L.SourceIndex = top.cSourceListPos;
+  L.SourceIndex = top.SourceIndex;
   L.StatementLine = top.ILine;
   L.LastErrorLine = -1;
   // The pass is over: there is nothing left of a statement to skip.

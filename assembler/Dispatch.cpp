@@ -4,60 +4,63 @@
 #include <string>
 
 #include "assembler/AsmContext.h"
+#include "assembler/AssConditional.h"
+#include "assembler/AssLoops.h"
 #include "assembler/BinaryInclude.h"
 #include "assembler/BlockComments.h"
+#include "assembler/BranchStatements.h"
 #include "assembler/DataDirectives.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DriverStatements.h"
 #include "assembler/Emission.h"
+#include "assembler/Includes.h"
+#include "assembler/InstructionSet.h"
+#include "assembler/InstructionStatements.h"
+#include "assembler/Macros.h"
+#include "assembler/MoveStatements.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/OrgStatement.h"
+#include "assembler/OutputList.h"
 #include "assembler/PrintDirectives.h"
+#include "assembler/Procedures.h"
+#include "assembler/SegmentStatements.h"
 #include "assembler/StatementHelpers.h"
-#include "assembler/StatementStubs.h"
 #include "assembler/Structures.h"
+#include "assembler/Tokens.h"
 
 namespace assembler {
 namespace {
 
 struct FixedWord {
   TToken token;
-  uint16_t word;
+  Op op;
 };
 
-// One-word instructions without operands that execution runs on from.
+// The one-word instructions without operands; their words, feature bits and flow are their rows'
+// in the instruction table.
 constexpr FixedWord kFixedWords[] = {
-    {tCLC, 0x9488}, {tCLH, 0x94D8}, {tCLI, 0x94F8}, {tCLN, 0x94A8}, {tCLS, 0x94C8},
-    {tCLT, 0x94E8}, {tCLV, 0x94B8}, {tCLZ, 0x9498}, {tSEC, 0x9408}, {tSEH, 0x9458},
-    {tSEI, 0x9478}, {tSEN, 0x9428}, {tSES, 0x9448}, {tSET, 0x9468}, {tSEV, 0x9438},
-    {tSEZ, 0x9418}, {tSLEEP, 0x9588}, {tWDR, 0x95A8}, {tNOP, 0x0000},
+    {tCLC, Op::CLC},     {tCLH, Op::CLH},     {tCLI, Op::CLI},     {tCLN, Op::CLN},
+    {tCLS, Op::CLS},     {tCLT, Op::CLT},     {tCLV, Op::CLV},     {tCLZ, Op::CLZ},
+    {tSEC, Op::SEC},     {tSEH, Op::SEH},     {tSEI, Op::SEI},     {tSEN, Op::SEN},
+    {tSES, Op::SES},     {tSET, Op::SET},     {tSEV, Op::SEV},     {tSEZ, Op::SEZ},
+    {tSLEEP, Op::SLEEP}, {tWDR, Op::WDR},     {tNOP, Op::NOP},     {tRET, Op::RET},
+    {tRETI, Op::RETI},   {tIJMP, Op::IJMP},   {tICALL, Op::ICALL}, {tEIJMP, Op::EIJMP},
+    {tEICALL, Op::EICALL}, {tBREAK, Op::BREAK}, {tSPM, Op::SPM},
 };
 
-struct FeatureWord {
-  TToken token;
-  uint16_t word;
-  bool flowsOn;
-  uint32_t feature;
-};
-
-constexpr FeatureWord kFeatureWords[] = {
-    {tIJMP, 0x9409, false, CPU_HAS_IJMP},      {tICALL, 0x9509, true, CPU_HAS_IJMP},
-    {tEIJMP, 0x9419, false, CPU_HAS_22BIT_PC}, {tEICALL, 0x9519, true, CPU_HAS_22BIT_PC},
-    {tBREAK, 0x9598, true, CPU_HAS_BREAK},     {tSPM, 0x95E8, true, CPU_HAS_SPM},
-};
+void EmitFixedRow(AsmContext& A, const InstructionRow& row) {
+  if (row.feature != 0)
+    EmitFeatureWord(A, row.opcode, !row.flowsOff, row.feature);
+  else if (row.flowsOff)
+    EmitWordNoFlow(A, row.opcode);
+  else
+    EmitWord(A, row.opcode);
+}
 
 bool FixedInstruction(AsmContext& A, TToken token) {
   for (const FixedWord& f : kFixedWords) {
     if (f.token != token) continue;
-    EmitWord(A, f.word);
-    return true;
-  }
-  for (const FeatureWord& f : kFeatureWords) {
-    if (f.token != token) continue;
-    EmitFeatureWord(A, f.word, f.flowsOn, f.feature);
-    return true;
-  }
-  if (token == tRET || token == tRETI) {
-    EmitWordNoFlow(A, token == tRET ? 0x9508 : 0x9518);
+    EmitFixedRow(A, Row(f.op));
     return true;
   }
   return false;

@@ -8,7 +8,7 @@
 #include "assembler/BlockStacks.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Dispatch.h"
-#include "assembler/StatementStubs.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/Wrap32.h"
 
 namespace assembler {
@@ -64,7 +64,7 @@ void StartPassReports(AsmContext& A) {
 void StartPassSources(AsmContext& A) {
   LexerState& L = A.Lex;
   ClearMemoryImages(A.Images);
-  ResetLexerStacks(A);
+  ResetLexerAtPassStart(A);
   L.SourceFiles[0].SourceLines = A.Report ? A.Report->SourceTabLines(0) : nullptr;
   L.SourceFiles[0].ShortName = A.Report ? A.Report->SourceTabName(0) : std::string();
   LexReset(A);
@@ -238,7 +238,7 @@ void AssemblePass(AsmContext& A) {
   StartPassState(A);
   AssembleStatements(A);
   ReportUnclosedBlocks(A);
-  ResetLexer(A);
+  ResetLexerAtPassEnd(A);
 }
 
 bool Assemble(AsmContext& A) {
@@ -264,7 +264,7 @@ bool Assemble(AsmContext& A) {
 
   A.Lex.ProcPrefix.clear();
   ResetBlockStacks(A);
-  ResetLexerFull(A);
+  ResetLexerAtRunEnd(A);
   const bool success = !R.bAbort && Settled(R) && R.bOutputPass;
   if (success) SweepUnseenOptions(A);
   return success;

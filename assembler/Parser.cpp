@@ -463,25 +463,6 @@ void ScanItem(AsmContext& A, int c) {
   }
 }
 
-void CopyCommon(LexerState& L, const TLexPos& pos) {
-  L.Line = pos.Line;
-  L.ILine = pos.ILine;
-  L.SourceIndex = pos.cSourceListPos;
-  L.lTxt = pos.lTxt;
-  L.LPos = pos.LPos;
-  L.LEnd = pos.LEnd;
-  L.CurItem = pos.Item;
-  L.ITxt = pos.ITxt;
-  L.INumVal = pos.INumVal;
-  L.ITokVal = pos.ITokVal;
-  L.SValid = pos.SValid;
-  L.cItem = pos.cItem;
-  L.pActiveMacro = pos.pActiveMacro;
-  L.LastLPos = pos.LastLPos;
-  L.LastLine = pos.LastLine;
-  L.LastLTxt = pos.LastLTxt;
-}
-
 // One block for all the text: a string per line would cost an allocation for every line longer
 // than a string holds in place, and scatter the lines that every pass reads in order.
 std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
@@ -630,51 +611,42 @@ void SkipStatement(AsmContext& A) {
   } while (L.CurItem != I_EOL && L.CurItem != I_Null);
 }
 
+// The position part of the lexer state.
+TLexPos& Position(LexerState& L) { return L; }
+
 void SaveLexPos(AsmContext& A, TLexPos& pos) {
-  const LexerState& L = A.Lex;
-  pos.Line = L.Line;
-  pos.ILine = L.ILine;
-  pos.cSourceListPos = L.SourceIndex;
-  pos.lTxt = L.lTxt;
-  pos.LPos = L.LPos;
-  pos.LEnd = L.LEnd;
-  pos.Item = L.CurItem;
-  pos.ITxt = L.ITxt;
-  pos.INumVal = L.INumVal;
-  pos.ITokVal = L.ITokVal;
-  pos.SValid = L.SValid;
-  pos.cItem = L.cItem;
-  pos.ProcPrefix = L.ProcPrefix;
+  pos = A.Lex;
   pos.pCurrSegment = A.Seg.CurrSegment;
-  pos.pActiveMacro = L.pActiveMacro;
-  pos.LastLPos = L.LastLPos;
-  pos.LastLine = L.LastLine;
-  pos.LastLTxt = L.LastLTxt;
-  pos.pParserParamStack = L.pParserParamStack;
 }
 
 void RestoreLexPos(AsmContext& A, const TLexPos& pos, bool RestoreDepth) {
-  CopyCommon(A.Lex, pos);
-  A.Lex.ProcPrefix = pos.ProcPrefix;
+  RestoreLexPosNoSegment(A, pos);
   A.Seg.CurrSegment = pos.pCurrSegment;
   if (RestoreDepth) A.Lex.pParserParamStack = pos.pParserParamStack;
 }
 
 void RestoreLexPosNoSegment(AsmContext& A, const TLexPos& pos) {
-  CopyCommon(A.Lex, pos);
-  A.Lex.ProcPrefix = pos.ProcPrefix;
+  LexerState& L = A.Lex;
+  const int32_t depth = L.pParserParamStack;
+  Position(L) = pos;
+  L.pParserParamStack = depth;
 }
 
-void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) { CopyCommon(A.Lex, pos); }
+void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) {
+  LexerState& L = A.Lex;
+  std::string prefix = std::move(L.ProcPrefix);
+  RestoreLexPosNoSegment(A, pos);
+  L.ProcPrefix = std::move(prefix);
+}
 
-// Field by field: a position is released for every macro return and every stack slot at each
-// reset, and building a whole empty position to assign it costs several times as much.
+// Field by field, the texts emptied in place: a position is released for every macro return and
+// every stack slot at each reset, and assigning an empty position costs three times as much.
 void ReleaseLexPos(TLexPos& pos) {
-  pos.Line = pos.ILine = pos.cSourceListPos = 0;
+  pos.Line = pos.ILine = pos.SourceIndex = 0;
   pos.lTxt.reset();
   pos.LPos = 1;
   pos.LEnd = 0;
-  pos.Item = I_Null;
+  pos.CurItem = I_Null;
   pos.ITxt.clear();
   pos.INumVal = 0;
   pos.ITokVal = tNil;
@@ -700,7 +672,7 @@ void FreeMacroLevels(AsmContext& A) {
   A.Lex.MacroDepth = 0;
 }
 
-void ResetLexerStacks(AsmContext& A) {
+void ResetLexerAtPassStart(AsmContext& A) {
   LexerState& L = A.Lex;
   L.pParserParamStack = 0;
   L.pActiveMacro = 0;
@@ -715,14 +687,14 @@ void ResetLexerStacks(AsmContext& A) {
   }
 }
 
-void ResetLexer(AsmContext& A) {
+void ResetLexerAtPassEnd(AsmContext& A) {
   FreeMacroLevels(A);
-  ResetLexerStacks(A);
+  ResetLexerAtPassStart(A);
 }
 
-void ResetLexerFull(AsmContext& A) {
+void ResetLexerAtRunEnd(AsmContext& A) {
   LexerState& L = A.Lex;
-  ResetLexer(A);
+  ResetLexerAtPassEnd(A);
   L.lTxt.reset();
   L.LastLTxt.reset();
   for (TSource& source : L.SourceFiles) {

@@ -35,23 +35,27 @@ using LineText = std::shared_ptr<const std::string_view>;
 // Inline: the lexer reads every character through it.
 inline std::string_view TextOf(const LineText& line) { return line ? *line : std::string_view(); }
 
+// A position in the sources: everything the lexer reads on from, saved and restored whole by
+// loops, macros and includes. The lexer state holds one, the position being read.
 struct TLexPos {
-  int32_t Line = 0;
-  int32_t ILine = 0;
-  int32_t cSourceListPos = 0;
+  int32_t Line = 0;         // lines taken from the current source; after a reading, its number
+  int32_t ILine = 0;        // the line of the current item
+  int32_t SourceIndex = 0;  // the source being read
   LineText lTxt;
-  int32_t LPos = 1;
+  int32_t LPos = 1;  // 1-based place of the next character in lTxt
   int32_t LEnd = 0;
-  TItem Item = I_Null;
+  TItem CurItem = I_Null;
   std::string ITxt;
   int32_t INumVal = 0;
   TToken ITokVal = tNil;
-  bool SValid = false;
+  bool SValid = false;  // read ahead by PeekToken and not yet taken
   int32_t cItem = 0;
   std::string ProcPrefix;
+  // The segment in use when the position was saved. The segments keep the one in use; the
+  // position being read does not, so this field of the lexer state is not read.
   int32_t pCurrSegment = 0;
   int32_t pActiveMacro = 0;
-  int32_t LastLPos = 1;
+  int32_t LastLPos = 1;  // the position where the latest GetToken began
   int32_t LastLine = 0;
   LineText LastLTxt;
   int32_t pParserParamStack = 0;
@@ -110,27 +114,8 @@ struct TParserParamPtr {
 
 inline constexpr int32_t kLexStackLimit = 255;
 
-struct LexerState {
-  // Saved in every TLexPos.
-  int32_t Line = 0;
-  int32_t ILine = 0;
-  int32_t SourceIndex = 0;
-  LineText lTxt;
-  int32_t LPos = 1;
-  int32_t LEnd = 0;
-  TItem CurItem = I_Null;
-  std::string ITxt;
-  int32_t INumVal = 0;
-  TToken ITokVal = tNil;
-  bool SValid = false;
-  int32_t cItem = 0;
-  std::string ProcPrefix;
-  int32_t pActiveMacro = 0;
-  int32_t LastLPos = 1;
-  int32_t LastLine = 0;
-  LineText LastLTxt;
-  int32_t pParserParamStack = 0;
-
+// The position being read is the state's TLexPos part: saving and restoring it are assignments.
+struct LexerState : TLexPos {
   // Not saved.
   long double IFltVal = 0.0L;
   int32_t StatementLine = 0;
@@ -173,8 +158,11 @@ void ReleaseLexPos(TLexPos& pos);
 
 void FreeMacroLevel(AsmContext& A, int32_t level);
 void FreeMacroLevels(AsmContext& A);
-void ResetLexerStacks(AsmContext& A);
-void ResetLexer(AsmContext& A);
-void ResetLexerFull(AsmContext& A);
+// The three resets, named after when they run: the stacks are emptied at every pass start; at
+// every pass end the macro levels are freed as well; at the end of a run the lines and the
+// sources go too.
+void ResetLexerAtPassStart(AsmContext& A);
+void ResetLexerAtPassEnd(AsmContext& A);
+void ResetLexerAtRunEnd(AsmContext& A);
 
 }  // namespace assembler

@@ -42,7 +42,7 @@ TUSB_ProgDBG::~TUSB_ProgDBG() {
 }
 
 void TUSB_ProgDBG::ProcessRxMessage() {
-  if (Prog_RxTarget == kChannelDebug) HandleDebugMessage(Prog_RxData.data(), Prog_RxLength);
+  if (Prog_RxTarget() == kChannelDebug) HandleDebugMessage(Prog_RxData().data(), Prog_RxLength());
   TUSB_ProgDBGBase::ProcessRxMessage();
 }
 

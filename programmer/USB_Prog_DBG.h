@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "programmer/USB_Prog_Jennic.h"
+#include "programmer/USB_Prog_AVR.h"
 
 namespace programmer {
 
-// The class the debug channel builds on. The AVR channel's class goes between it and the Jennic
-// channel's once it exists.
-using TUSB_ProgDBGBase = TUSB_ProgJennic;
+// The class the debug channel builds on.
+using TUSB_ProgDBGBase = TUSB_ProgAVR;
 
 enum class TParity : uint8_t { OddParity, EvenParity, NoParity };
 

@@ -80,7 +80,7 @@ class TUSB_ProgJennic : public TUSB_Prog {
   void ProcessJennicRxByte(uint8_t B);
   // Queues one byte for the Jennic's UART, only while no bootloader conversation runs.
   void Jennic_WriteTx(uint8_t B);
-  bool bOurTxQueueBusy() const { return FTxQueue[kChannelJennic] != 0; }
+  bool bOurTxQueueBusy() const { return FTxQueue(kChannelJennic) != 0; }
 
   // --- bootloader messages ---
   void Process_JennicRx(uint8_t B);

@@ -2,6 +2,7 @@
 
 #include "platform/Path.h"
 #include "platform/TextFile.h"
+#include "shell/DisassemblerPage.h"
 
 namespace shell {
 
@@ -28,11 +29,6 @@ bool HeadlessAssembly::RunFile(const std::string& fileName, std::string& error) 
   return Run(fileName, std::move(lines));
 }
 
-disassembler::AssemblerLink HeadlessAssembly::Link() const {
-  disassembler::AssemblerLink link;
-  link.FlashImage = [this] { return std::span<const std::uint8_t>(A_->Images.FlashImage); };
-  link.IOBase = [this] { return A_->Parts.IOBase; };
-  return link;
-}
+disassembler::AssemblerLink HeadlessAssembly::Link() const { return AssemblerLinkOf(A_); }
 
 }  // namespace shell

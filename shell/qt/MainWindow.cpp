@@ -18,7 +18,12 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
+#include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
+#include "shell/qt/CodeViewPage.h"
+#include "shell/qt/FindDlg.h"
+#include "shell/qt/MirelHelpWindow.h"
+#include "shell/qt/MirelPage.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/SerialDebugPage.h"
 
@@ -93,6 +98,7 @@ MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
   VeskHexMemo_ = AddReadOnlyMemo("tsVeskCode", "VeskHexMemo");
   mSymbols_ = AddReadOnlyMemo("tsVeskSyms", "mSymbols");
   BuildAssembleCommand();
+  BuildDisassemblerPagesAndWindows();
   serialDebug_ = new SerialDebugPage(nullptr, {}, Page("tSerialDbg"));
   (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
   resize(1000, 700);
@@ -110,6 +116,23 @@ QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) 
   memo->setFont(FixedPitchFont());
   layout->addWidget(memo);
   return memo;
+}
+
+// The small windows come in the order the program creates its windows: About, History, the
+// definition help and the find dialog.
+void MainWindow::BuildDisassemblerPagesAndWindows() {
+  mirelCode_ = new CodeViewPage(Page("tsMirelCode"), "MirelHexMemo");
+  mirel_ = new MirelPage(Page("tsMirel"), AssemblerLinkOf(A_),
+                         [this](const std::vector<std::string>& lines) { mirelCode_->SetLines(lines); });
+  mirel_->Logic().ShowMirelHexDump();
+  history_ = new HistoryForm(this);
+  about_ = new AboutForm(history_, this);
+  mirelHelp_ = new MirelHelpWindow(this);
+  findDlg_ = new FindDlg(this);
+}
+
+void MainWindow::cbEnableMirelClick(bool enabled) {
+  for (const char* name : {"tsMirel", "tsMirelCode"}) pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), enabled);
 }
 
 void MainWindow::BuildAssembleCommand() {

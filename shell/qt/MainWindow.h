@@ -25,6 +25,12 @@ class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
 class SerialDebugPage;
+class MirelPage;
+class CodeViewPage;
+class AboutForm;
+class HistoryForm;
+class MirelHelpWindow;
+class FindDlg;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -51,6 +57,16 @@ class MainWindow : public QMainWindow {
   void btnAssembleClick();
   void AssBTNClick();
 
+  // The disassembler's pages and the small windows, created once with the window.
+  MirelPage& Mirel() const { return *mirel_; }
+  CodeViewPage& MirelCode() const { return *mirelCode_; }
+  AboutForm& About() const { return *about_; }
+  HistoryForm& History() const { return *history_; }
+  MirelHelpWindow& MirelHelp() const { return *mirelHelp_; }
+  FindDlg& FindDialog() const { return *findDlg_; }
+  // "Enable Mirel": the tabs of both disassembler pages shown or hidden.
+  void cbEnableMirelClick(bool enabled);
+
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
@@ -59,6 +75,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
   void CopyEditorLines();
+  void BuildDisassemblerPagesAndWindows();
 
   std::string mainSource_;
   std::string mainFileName_;  // record 0's file, empty for "NEWFILE.ASM"
@@ -81,6 +98,13 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<ButtonCaption> caption_;
   std::unique_ptr<MemoCodeView> codeView_;
   std::unique_ptr<AssembleCommand> command_;
+
+  MirelPage* mirel_ = nullptr;
+  CodeViewPage* mirelCode_ = nullptr;
+  HistoryForm* history_ = nullptr;
+  AboutForm* about_ = nullptr;
+  MirelHelpWindow* mirelHelp_ = nullptr;
+  FindDlg* findDlg_ = nullptr;
 };
 
 }  // namespace shell

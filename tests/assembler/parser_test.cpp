@@ -350,14 +350,14 @@ TEST(LexerReset, StacksAndSourcesAreReleased) {
   h.A.Lex.pParserParamStack = 3;
   h.A.Lex.IncludeDepth = 1;
   h.A.Lex.SourceIndex = 1;
-  ResetLexer(h.A);
+  ResetLexerAtPassEnd(h.A);
   EXPECT_EQ(h.A.Lex.MacroDepth, 0);
   EXPECT_EQ(h.A.Lex.pParserParamStack, 0);
   EXPECT_EQ(h.A.Lex.IncludeDepth, 0);
   EXPECT_EQ(h.A.Lex.SourceIndex, 0);
   EXPECT_EQ(h.A.Lex.MacroStack[1].LocalParameterList, nullptr);
   EXPECT_EQ(h.A.Lex.MacroStack[2].LocalParameterList, nullptr);
-  ResetLexerFull(h.A);
+  ResetLexerAtRunEnd(h.A);
   EXPECT_EQ(h.A.Lex.SourceFiles[0].SourceLines, nullptr);
   EXPECT_EQ(h.A.Lex.lTxt, nullptr);
 }
@@ -432,7 +432,7 @@ TEST(SourceLines, WhileTheShellsVersionStaysTheCopyIsReadAndANewOneReadsTheLines
   LexReset(h.A);
   EXPECT_EQ(h.Rest(), (std::vector<std::string>{"EOL", "N:pp", "N:qq", "EOL", "N:ss", "EOL", "N:tt", "EOL"}));
   EXPECT_EQ(TextOf(saved.lTxt), "a b");
-  ResetLexerFull(h.A);
+  ResetLexerAtRunEnd(h.A);
   EXPECT_EQ(h.A.Lex.SourceFiles[0].Version, nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "assembler/HashTrie.h"
 #include "assembler/KelAsm.h"
 #include "assembler/MT19937.h"
+#include "assembler/Segments.h"
 
 namespace {
 
@@ -227,6 +228,19 @@ TEST(PassDriver, FixedInstructionsEmitTheirWords) {
   EXPECT_EQ(h.Bytes(0, 50),
             "88 94 D8 94 F8 94 A8 94 C8 94 E8 94 B8 94 98 94 08 94 58 94 78 94 28 94 48 94 68 94 38 94 18 94 88 95 "
             "A8 95 00 00 08 95 18 95 09 94 09 95 98 95 E8 95");
+}
+
+TEST(PassDriver, FixedInstructionsLeaveTheFlowAsTheirKindDoes) {
+  const struct {
+    const char* mnemonic;
+    bool flowsOn;
+  } cases[] = {{"nop", true},   {"sleep", true}, {"ret", false},  {"reti", false},  {"ijmp", false},
+               {"icall", true}, {"eijmp", false}, {"eicall", true}, {"break", true}, {"spm", true}};
+  for (const auto& c : cases) {
+    AssemblyHarness h;
+    ASSERT_TRUE(h.Run({"  setinstset $FFFF", "  noflow", std::string("  ") + c.mnemonic})) << c.mnemonic;
+    EXPECT_EQ(assembler::CurrentSegment(h.A.Seg).bFlowsOn, c.flowsOn) << c.mnemonic;
+  }
 }
 
 TEST(PassDriver, AnInstructionTheCpuLacksEmitsNothing) {

@@ -77,10 +77,10 @@ struct CaptureRig {
   }
 };
 
-// The link and the simulator on one loopback. Port `simPort` carries the simulator; any port in
-// `openable` can be opened by the search.
-template <typename L = programmer::TUSB_ProgJennic>
-struct BasicLoopbackRig {
+// A link of class L and the simulator on one loopback. Port `simPort` carries the simulator; any
+// port in `openable` can be opened by the search.
+template <typename L>
+struct LoopbackRigFor {
   FakeClock clock;
   FixedPorts ports;
   progsim::ProgSim sim;
@@ -96,7 +96,7 @@ struct BasicLoopbackRig {
   unsigned long long stepLimit = 100000;
   std::vector<uint8_t> toHost;
 
-  BasicLoopbackRig() {
+  LoopbackRigFor() {
     ports.entries = {{1, "/dev/ttyS0", "Communications Port"},
                      {2, "/dev/ttyUSB0", "USB CVT Programmer 1 (COM2)"}};
     link = std::make_unique<L>(clock.Source(), &ports);
@@ -113,7 +113,7 @@ struct BasicLoopbackRig {
     sim.OnOutput = [this](const uint8_t* buf, size_t count) {
       if (openPort == simPort) toHost.insert(toHost.end(), buf, buf + count);
     };
-    link->Pump.SetHook([this] { Step(); });
+    link->Pump.SetHook([this](unsigned) { Step(); });
   }
 
   // One step of time: the clock moves on, the simulator runs, its bytes reach the link.
@@ -163,6 +163,6 @@ struct BasicLoopbackRig {
   }
 };
 
-using LoopbackRig = BasicLoopbackRig<>;
+using LoopbackRig = LoopbackRigFor<programmer::TUSB_ProgJennic>;
 
 }  // namespace linktest

@@ -257,7 +257,7 @@ TEST(DebugChannel, OtherMessagesAreReported) {
 
 // --- through the simulated programmer ---
 
-struct SimRig : linktest::BasicLoopbackRig<TUSB_ProgDBG> {
+struct SimRig : linktest::LoopbackRigFor<TUSB_ProgDBG> {
   int sweepsDone = 0;
   SimRig() {
     link->DBG_OnReadRAM = [this](bool ok) { sweepsDone += ok ? 1 : 0; };

@@ -30,12 +30,12 @@ struct JennicRig : linktest::CaptureRig<TUSB_ProgJennic> {
     reports.clear();
   }
   std::vector<uint8_t> QueuedData(uint32_t n) const {
-    const auto& b = link->Buffers[n];
+    const auto& b = link->Buffer(n);
     return {b.Data.begin(), b.Data.begin() + b.Len};
   }
   std::vector<std::vector<uint8_t>> Queue3() const {
     std::vector<std::vector<uint8_t>> out;
-    for (uint32_t n = link->FTxQueue[3]; n != 0; n = link->Buffers[n].Next) out.push_back(QueuedData(n));
+    for (uint32_t n = link->FTxQueue(3); n != 0; n = link->Buffer(n).Next) out.push_back(QueuedData(n));
     return out;
   }
 };
@@ -254,7 +254,7 @@ TEST(JennicCommands, OneLetterCommandsEmptyTheQueueFirst) {
     EXPECT_TRUE(rig.link->bOurTxQueueBusy());
     c.send(*rig.link);
     EXPECT_EQ(rig.Queue3(), std::vector<std::vector<uint8_t>>{Bytes({c.letter})}) << c.letter;
-    EXPECT_EQ(rig.link->FFreeBuffCnt, 127u) << c.letter;
+    EXPECT_EQ(rig.link->FFreeBuffCnt(), 127u) << c.letter;
   }
 }
 

@@ -46,7 +46,7 @@ struct PtyRig {
     host.OnProgReport = [this](const std::string& s) { reports.push_back(s); };
     port.OnBytes = [this](const uint8_t* data, size_t count) { host.RxBytes(data, count); };
     link.OnReport = [this](const std::string& s) { reports.push_back(s); };
-    link.Pump.SetHook([this] { Step(); });
+    link.Pump.SetHook([this](unsigned) { Step(); });
   }
 
   void Step() {
@@ -191,6 +191,21 @@ TEST(LinkTickerClass, RunsTheLinksTickFromTheEventLoop) {
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(link.CommandTimer, 100u);
+}
+
+TEST(QtLinkPump, HandlesPendingEventsAndWakesForTheFirstNewOne) {
+  App();
+  int handled = 0;
+  QTimer::singleShot(0, [&] { ++handled; });
+  shell::PumpQtEvents(0);
+  EXPECT_EQ(handled, 1);
+  // Nothing pending: the pump waits for the next event, which comes before its bound.
+  QTimer::singleShot(5, [&] { ++handled; });
+  for (int i = 0; i < 100 && handled < 2; ++i) shell::PumpQtEvents(60000);
+  EXPECT_EQ(handled, 2);
+  // Nothing at all: the bound ends the wait.
+  shell::PumpQtEvents(5);
+  EXPECT_EQ(handled, 2);
 }
 
 }  // namespace

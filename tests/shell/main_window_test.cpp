@@ -18,16 +18,11 @@
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/qt/MainWindow.h"
+#include "QtApp.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return shelltest::App(); }
 
 TEST(MainWindow, HasThePagesInTabOrderWithTheirCaptions) {
   App();

@@ -40,7 +40,7 @@ std::vector<uint8_t> BoardMessage(uint8_t msgNo, uint8_t cmd, const std::vector<
   return wire;
 }
 
-struct PageRig : linktest::BasicLoopbackRig<programmer::TUSB_ProgDBG> {
+struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
   bool appReady = (guitest::App(), true);  // before the first widget
   SerialDebugPage page{link.get(), clock.Source()};
   PageRig() { page.resize(900, 600); }
