@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "LinkRig.h"
+#include "programmer/DebugRamLink.h"
 #include "programmer/USB_Prog_DBG.h"
 
 using linktest::Bytes;
@@ -332,6 +333,28 @@ TEST(DebugSweep, ScriptErrorsNameTheLine) {
     EXPECT_FALSE(progsim::ParseDebugScript(text, script, error)) << text;
     EXPECT_EQ(error, message) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugRamLink, TheWatchVariablesReachTheChannel) {
+  DebugRig rig;
+  programmer::TDebugRamLink ram(*rig.link);
+  programmer::WatchRamLink& watch = ram;
+  watch.DBG_RegionListAdd(8100, 100);
+  EXPECT_EQ(rig.Regions(), (std::vector<std::pair<uint32_t, uint32_t>>{{8100, 29}}));
+  watch.DBG_RegionUseList();
+  rig.Debug(Bytes({'R', 0}));
+  rig.Debug(Bytes({'R', 1, 0xA4, 0x1F, 0x11, 0x22}));
+  EXPECT_EQ(watch.DBG_RAM_DATA().size(), programmer::kDbgRamSize);
+  EXPECT_EQ(watch.DBG_RAM_DATA()[8100], 0x11);
+  const uint8_t value = 5;
+  watch.DBG_WriteRegion(3, 1, &value);
+  EXPECT_NE(rig.link->DBG_pWriteRegions, nullptr);
+  watch.DBG_RegionListClear();
+  EXPECT_EQ(rig.link->DBG_pRegions, nullptr);
 }
 
 }  // namespace
