@@ -19,6 +19,7 @@
 #include "assembler/PartModels.h"
 #include "assembler/Reporting.h"
 #include "assembler/Segments.h"
+#include "assembler/SourceTable.h"
 #include "assembler/Structures.h"
 #include "assembler/SymbolTable.h"
 #include "assembler/Tokens.h"
@@ -83,6 +84,7 @@ struct AsmContext {
   OptionComponentsState OptionControls;  // kept from run to run, as the window keeps its controls
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned
+  SourceTable* Sources = nullptr;  // the sources the run reads; not owned
   // The editor's highlight trie, which new label names join; not owned, may be none.
   TStringHashTrie* IdentHashTrieAVR = nullptr;
   platform::Pump Pump;

@@ -13,11 +13,11 @@ HeadlessAssembly::~HeadlessAssembly() = default;
 bool HeadlessAssembly::Run(const std::string& fileName, std::vector<std::string> lines) {
   services_.reset();
   A_ = std::make_unique<assembler::AsmContext>();
-  sources_ = std::make_unique<HeadlessSources>();
+  sources_ = std::make_unique<SourceRecords>();
   sources_->SetMainSource(fileName, std::move(lines));
-  A_->Driver.MainSourceDir = platform::DirName(sources_->At(0).FileName);
   services_ = std::make_unique<ReportingServices>(*A_, report_, status_, *sources_);
   A_->Report = services_.get();
+  A_->Sources = sources_.get();
   report_.Lines.clear();
   return assembler::Assemble(*A_);
 }

@@ -130,11 +130,30 @@ void ProgSim::HandleFrame(const HostFrame& frame) {
       Debug.HandleHost(frame.Data);
       break;
     case 3:
-      if (frame.Data[0] == 'W') {
-        std::vector<uint8_t> echo(frame.Data.begin() + 1, frame.Data.end());
-        JennicConsoleIn.append(echo.begin(), echo.end());
-        Reply(3, std::move(echo));
-      }
+      HandleJennic(frame.Data);
+      break;
+    default:
+      break;
+  }
+}
+
+void ProgSim::HandleJennic(const std::vector<uint8_t>& data) {
+  switch (data[0]) {
+    case 'W': {
+      const std::vector<uint8_t> bytes(data.begin() + 1, data.end());
+      if (!Jennic.InBootloader()) JennicConsoleIn.append(bytes.begin(), bytes.end());
+      std::vector<uint8_t> answer = Jennic.FromHost(bytes);
+      if (!answer.empty()) Reply(3, std::move(answer));
+      break;
+    }
+    case 'p':
+      Jennic.ResetIntoBootloader();
+      break;
+    case 'r':
+      Jennic.Reset();
+      break;
+    case 'F':
+      Jennic.ProgrammerFast();
       break;
     default:
       break;

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -18,12 +17,14 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
+#include "shell/Dialogs.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
 #include "shell/qt/FindDlg.h"
 #include "shell/qt/MirelHelpWindow.h"
 #include "shell/qt/MirelPage.h"
+#include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/SerialDebugPage.h"
 
@@ -81,8 +82,10 @@ QFont FixedPitchFont() {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
+MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), mainSource_(mainSource) {
+  if (!dialogs) ownDialogs_ = std::make_unique<QtDialogs>(this);
+  dialogs_ = dialogs ? dialogs : ownDialogs_.get();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
   pcMainApp_ = new QTabWidget(this);
@@ -150,9 +153,8 @@ void MainWindow::BuildAssembleCommand() {
 
 // Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
 void MainWindow::CopyEditorLines() {
-  sources_ = HeadlessSources();
+  sources_ = SourceRecords();
   sources_.SetMainSource(mainFileName_, MemoLines(sourceMemo_));
-  A_->Driver.MainSourceDir = platform::DirName(sources_.At(0).FileName);
 }
 
 void MainWindow::btnAssembleClick() {
@@ -165,10 +167,7 @@ void MainWindow::AssBTNClick() {
     command_->AssBTNClick();
   } catch (const std::exception& e) {
     // The run ends here with the button still reading "ABORT!"; the next click restores it.
-    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), ToQString(e.what()), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("AssembleException"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    dialogs_->ShowError(e.what());
   }
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/HeadlessSources.h"
+#include "shell/SourceRecords.h"
 
 namespace assembler {
 struct AsmContext;
@@ -20,6 +20,7 @@ class QWidget;
 namespace shell {
 
 class AssembleCommand;
+class Dialogs;
 class MemoReport;
 class WindowStatus;
 class ButtonCaption;
@@ -36,7 +37,8 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const std::string& mainSource = {}, QWidget* parent = nullptr);
+  // `dialogs` answers the window's message boxes and file dialogs (none: Qt's own).
+  explicit MainWindow(const std::string& mainSource = {}, Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The main page control and its pages, by the names the rest of the system uses.
@@ -52,6 +54,7 @@ class MainWindow : public QMainWindow {
   // The assembler behind the Assemble button; its pump keeps the window alive during a run.
   assembler::AsmContext& Assembly() { return *A_; }
   AssembleCommand& Command() { return *command_; }
+  Dialogs& Dlg() { return *dialogs_; }
   SerialDebugPage* SerialDebug() const { return serialDebug_; }
 
   void btnAssembleClick();
@@ -91,7 +94,9 @@ class MainWindow : public QMainWindow {
   SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
 
   // Until source tabs of their own exist, included files are read from disk at every run.
-  HeadlessSources sources_;
+  SourceRecords sources_;
+  std::unique_ptr<Dialogs> ownDialogs_;
+  Dialogs* dialogs_ = nullptr;
   std::unique_ptr<assembler::AsmContext> A_;
   std::unique_ptr<MemoReport> report_;
   std::unique_ptr<WindowStatus> status_;
