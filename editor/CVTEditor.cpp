@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "editor/KeyMapText.h"
+#include "platform/LocalTime.h"
 
 namespace editor {
 
 TCVTEditor::TCVTEditor(TLocalClock localClock)
-    : LocalClock(localClock ? std::move(localClock) : TLocalClock(CurrentLocalTime)) {
+    : LocalClock(localClock ? std::move(localClock) : TLocalClock(platform::CurrentLocalTime)) {
   FLines.resize(100);
   FnLines = 0;
 

@@ -12,11 +12,4 @@ int32_t PackDosDateTime(const std::tm& t) {
   return static_cast<int32_t>((date << 16) | (time & 0xFFFF));
 }
 
-std::tm CurrentLocalTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return t;
-}
-
 }  // namespace editor
