@@ -2,8 +2,8 @@
 // Point the workbench at it with VESK_PROG_PORTS=<path>; stop it with Ctrl-C.
 //
 //   progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS] [--bad-crc] [--short]
-//           [--stuffed] [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC]
-//           [--jennic-factory-mac MAC]
+//           [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]
+//           [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]
 //
 // Numbers are decimal or 0x-prefixed hexadecimal; the flash identity is the manufacturer byte
 // and the device byte as one 16-bit number (0x1010: ST M25P10-A).
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "PtyProgrammer.h"
 #include "platform/Pump.h"
@@ -36,8 +37,8 @@ bool ParseNumber(const char* text, unsigned long long& value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS]"
-               " [--bad-crc] [--short] [--stuffed] [--jennic-flash-id MANU_DEVICE]"
-               " [--jennic-user-mac MAC] [--jennic-factory-mac MAC]\n");
+               " [--bad-crc] [--short] [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]"
+               " [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]\n");
   return 2;
 }
 
@@ -76,6 +77,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--jennic-factory-mac" && hasValue && ParseNumber(argv[i + 1], number)) {
       sim.Jennic.FactoryMAC = number;
       ++i;
+    } else if (arg == "--baud" && hasValue && ParseNumber(argv[i + 1], number) && number > 0) {
+      sim.BaudRate = static_cast<uint32_t>(number);
+      ++i;
+    } else if (arg == "--no-avr") {
+      sim.Avr.Present = false;
+    } else if (arg == "--avr-silent-after" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.Avr.faults.SilentAfter = static_cast<int>(number);
+      ++i;
     } else {
       return Usage();
     }
@@ -90,9 +99,12 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::printf("%s\n", pty.SlavePath().c_str());
   std::fflush(stdout);
+  // Paced, the wire is modelled in microseconds, so the loop must not sleep whole milliseconds.
+  const int waitMs = sim.BaudRate != 0 ? 0 : 5;
   while (!gStop) {
-    pty.Service(5);
-    sim.Advance(platform::MonotonicMs());
+    pty.Service(waitMs);
+    sim.AdvanceUs(platform::MonotonicUs());
+    if (waitMs == 0) usleep(20);
   }
   return 0;
 }
