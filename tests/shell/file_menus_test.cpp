@@ -202,9 +202,22 @@ TEST_F(FileMenus, TheClipboardCommandsActOnTheActiveMemo) {
 #include <QComboBox>
 #include <QTimer>
 
+#include "shell/qt/AboutForm.h"
 #include "shell/qt/FindDlg.h"
+#include "shell/qt/MirelHelpWindow.h"
 
 namespace {
+
+TEST_F(FileMenus, TheHelpMenuShowsItsWindowsAndFitToScreenResizesTheSources) {
+  window->show();
+  Entry("mnuMirelHelp")->trigger();
+  EXPECT_TRUE(window->MirelHelp().isVisible());
+  Entry("About1")->trigger();
+  EXPECT_TRUE(window->About().isVisible());
+  window->resize(1000, 1200);
+  Entry("mnuShrink")->trigger();
+  EXPECT_EQ(window->pcVesk()->height(), 900);
+}
 
 TEST_F(FileMenus, TheFontReachesTheSourceAndTheTextViews) {
   window->SetEditorFont("DejaVu Sans Mono", 14);
