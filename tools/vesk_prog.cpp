@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Strings.h"
+#include "programmer/JennicRAMLoader.h"
 #include "programmer/ProgrammerPort.h"
 #include "programmer/USB_Prog_AVR.h"
 #include "shell/ProgImageFile.h"
@@ -35,6 +36,9 @@ struct Options {
   std::string port;  // empty: search as the workbench does
   std::optional<double> voltage;
   uint8_t speed = kDefaultSpeed;
+  // The Jennic's RAM bootloader file (needed only to write a MAC) and the MAC to give it.
+  std::string jennicLoader;
+  std::optional<uint64_t> jennicMAC;
   std::string command;
   std::string argument;
 };
@@ -99,6 +103,8 @@ struct Session {
     link.Pump.SetHook(shell::PumpQtEvents);
     link.ProgressBar = &progress;
     link.AVR_Speed = o.speed;
+    link.SetJennicRAMLoaderFile(o.jennicLoader);
+    if (o.jennicMAC) link.MAC_New = *o.jennicMAC;
   }
 
   static void Print(const std::string& line) {
@@ -205,6 +211,34 @@ int RunReadEEPROM(Session& s, const std::string& file) { return ReadMemory(s, fi
 
 int RunFuses(Session& s, const std::string& text) { return Result(s.link.CMD_AVR_SetFuses(text), "fuses"); }
 
+// The Jennic: its flash is written whole (erase, blocks, the MAC when --jennic-mac asks for one)
+// and verified by reading it back.
+int RunJennicWrite(Session& s, const std::string& file) {
+  auto& link = s.link;
+  link.Jennic_EraseFlashData();
+  std::copy(s.input.begin(), s.input.end(), link.Jennic_FlashData.begin());
+  link.Jennic_bVerifyCode = true;
+  const bool ok = link.CMD_Jennic_Programme();
+  s.progress.Finish();
+  if (!ok) return Fail(kExitFailed, file, "writing the Jennic's flash failed");
+  Session::Print("Wrote and verified " + std::to_string(link.TxEndAddr + 1) + " bytes of the Jennic's flash");
+  return kExitSuccess;
+}
+
+int RunJennicRead(Session& s, const std::string& file) {
+  auto& link = s.link;
+  const bool ok = link.CMD_Jennic_ReadFlash();
+  s.progress.Finish();
+  // The chip stays in its bootloader after a read; the board should run again.
+  link.CMD_Jennic_Reset();
+  if (!ok) return Fail(kExitFailed, file, "reading the Jennic's flash failed");
+  const uint32_t size = link.RxEndAddr + 1 - link.RxBaseAddr;
+  std::string error;
+  if (!shell::WriteProgImage(file, link.JennicRxCode.data(), size, error)) return Fail(kExitUsage, file, error);
+  Session::Print("Read " + std::to_string(size) + " bytes of the Jennic's flash");
+  return kExitSuccess;
+}
+
 // Another command joins by adding its line here.
 const Command kCommands[] = {
     {"version", Arg::None, false, RunVersion, "print the programmer's version"},
@@ -215,6 +249,8 @@ const Command kCommands[] = {
     {"write-eeprom", Arg::File, true, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
     {"read-eeprom", Arg::File, false, RunReadEEPROM, "read the whole EEPROM into FILE"},
     {"fuses", Arg::Text, false, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
+    {"jennic-write", Arg::File, true, RunJennicWrite, "write FILE to the Jennic's flash and verify it"},
+    {"jennic-read", Arg::File, false, RunJennicRead, "read the Jennic's whole flash into FILE"},
 };
 
 const Command* FindCommand(const std::string& name) {
@@ -226,7 +262,9 @@ const Command* FindCommand(const std::string& name) {
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "vesk-prog: %s\n", why.c_str());
-  std::fprintf(stderr, "usage: vesk-prog [--port DEVICE] [--voltage V] [--speed N] COMMAND [FILE|TEXT]\n");
+  std::fprintf(stderr,
+               "usage: vesk-prog [--port DEVICE] [--voltage V] [--speed N] [--jennic-loader FILE]"
+               " [--jennic-mac MAC] COMMAND [FILE|TEXT]\n");
   for (const Command& c : kCommands) {
     const std::string head = std::string(c.name) + (c.arg == Arg::File ? " FILE" : c.arg == Arg::Text ? " TEXT" : "");
     std::fprintf(stderr, "  %-20s %s\n", head.c_str(), c.help);
@@ -249,6 +287,19 @@ bool ParseSpeed(const char* text, uint8_t& value) {
   return true;
 }
 
+// Up to 16 hexadecimal digits, with or without a leading "0x" or "$".
+bool ParseMAC(const char* text, uint64_t& value) {
+  if (text[0] == '$') {
+    ++text;
+  } else if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text += 2;
+  }
+  const char* end = text + std::strlen(text);
+  if (end == text || end - text > 16) return false;
+  const auto result = std::from_chars(text, end, value, 16);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
 // 0 when the arguments are good; else the exit status of the usage error already reported.
 int ParseArguments(int argc, char** argv, Options& o) {
   std::vector<std::string> rest;
@@ -263,6 +314,12 @@ int ParseArguments(int argc, char** argv, Options& o) {
       o.voltage = v;
     } else if (arg == "--speed" && hasValue) {
       if (!ParseSpeed(argv[++i], o.speed)) return Usage(std::string("--speed: not 0 to 255: ") + argv[i]);
+    } else if (arg == "--jennic-loader" && hasValue) {
+      o.jennicLoader = argv[++i];
+    } else if (arg == "--jennic-mac" && hasValue) {
+      uint64_t mac = 0;
+      if (!ParseMAC(argv[++i], mac)) return Usage(std::string("--jennic-mac: not a MAC of hex digits: ") + argv[i]);
+      o.jennicMAC = mac;
     } else if (arg.size() > 1 && arg[0] == '-' && rest.empty()) {
       return Usage("unknown option " + arg);
     } else {
@@ -315,6 +372,19 @@ int main(int argc, char** argv) {
   if (command.readsImage) {
     std::string error;
     if (!shell::ReadProgImage(options.argument, input, error)) return Fail(kExitUsage, options.argument, error);
+  }
+  if (command.run == RunJennicWrite && input.size() > programmer::kJennicFlashBytes) {
+    return Fail(kExitUsage, options.argument,
+                "has " + std::to_string(input.size()) + " bytes, more than the Jennic's " +
+                    std::to_string(programmer::kJennicFlashBytes));
+  }
+  // A RAM bootloader named is checked before any port is opened: a bad one sends nothing.
+  if (!options.jennicLoader.empty()) {
+    std::vector<uint8_t> loader;
+    std::string error;
+    if (!programmer::LoadJennicRAMLoader(options.jennicLoader, loader, error)) {
+      return Fail(kExitUsage, "--jennic-loader", error);
+    }
   }
   QCoreApplication app(argc, argv);
   Session session(options);

@@ -16,6 +16,7 @@
 #include "PtyProgrammer.h"
 #include "platform/Pump.h"
 #include "platform/TextFile.h"
+#include "programmer/JennicRAMLoader.h"
 
 extern char** environ;
 
@@ -220,6 +221,80 @@ TEST(VeskProg, ExitCodes) {
   r = RunVeskProg({"identify"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vesk-prog: port: no serial port is named \"USB CVT Programmer 1\"\n");
+}
+
+// The Jennic behind channel 3: an image written, verified and read back, a MAC written through
+// the RAM bootloader, and the files checked before a port is opened.
+TEST(VeskProg, JennicWriteAndRead) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string image = TempPath("jennic.bin");
+  std::string data;
+  for (int i = 0; i < 1500; ++i) data.push_back(static_cast<char>(i * 7));
+  ASSERT_TRUE(platform::WriteFileAtomic(image, data));
+  RunResult r = d.Run({"jennic-write", image});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\nJennic JN516x (8)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nCode verifies\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nWrote and verified 2048 bytes of the Jennic's flash\n"), std::string::npos) << r.out;
+  EXPECT_EQ(std::string(d.sim.Jennic.Flash.begin(), d.sim.Jennic.Flash.begin() + 1500), data);
+  EXPECT_EQ(d.sim.Jennic.UserMAC, ~0ULL);  // no --jennic-mac: left alone
+
+  const std::string back = TempPath("jennic_back.bin");
+  r = d.Run({"jennic-read", back});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\nRead 131072 bytes of the Jennic's flash\n"), std::string::npos) << r.out;
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFileBytes(back, bytes));
+  EXPECT_EQ(bytes, std::string(d.sim.Jennic.Flash.begin(), d.sim.Jennic.Flash.end()));
+  EXPECT_FALSE(d.sim.Jennic.InBootloader());  // reset to run again
+}
+
+TEST(VeskProg, JennicMACThroughTheRAMBootloader) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string image = TempPath("jennic_mac.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(image, "\x01\x02\x03"));
+  std::vector<uint8_t> code(programmer::kJenRAMLoaderSize, 0x5A);
+  const std::string loader = TempPath("loader.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(loader, programmer::SealJennicRAMLoader(code)));
+  // Without the loader the MAC cannot be written and nothing is erased.
+  RunResult r = d.Run({"--jennic-mac", "00158D00FFEE0001", "jennic-write", image});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\nNo RAM bootloader file is set\n"), std::string::npos) << r.out;
+  EXPECT_EQ(d.sim.Jennic.Erases, 0u);
+  r = d.Run({"--jennic-loader", loader, "--jennic-mac", "$00158D00FFEE0001", "jennic-write", image});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(d.sim.Jennic.UserMAC, 0x00158D00FFEE0001ULL);
+  EXPECT_EQ(d.sim.Jennic.LoaderSeen, code);
+  EXPECT_EQ(d.sim.Jennic.Flash[2], 3);
+}
+
+TEST(VeskProg, JennicFilesAreCheckedFirst) {
+  const std::string big = TempPath("jennic_big.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(big, std::string(0x20001, 'x')));
+  const std::string small = TempPath("jennic_small.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(small, "x"));
+  const std::string shortLoader = TempPath("short_loader.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(shortLoader, std::string(2426, 'x')));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"jennic-write", big}, "vesk-prog: " + big + ": has 131073 bytes, more than the Jennic's 131072\n"},
+      {{"--jennic-loader", shortLoader, "jennic-write", small},
+       "vesk-prog: --jennic-loader: The RAM bootloader file " + shortLoader + " has 2426 bytes, not 2428\n"},
+      {{"--jennic-mac", "12345678901234567", "jennic-write", small},
+       "vesk-prog: --jennic-mac: not a MAC of hex digits: 12345678901234567\n"},
+      {{"--jennic-mac", "0xG1", "jennic-write", small}, "vesk-prog: --jennic-mac: not a MAC of hex digits: 0xG1\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--port", "/nonexistent/tty"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = RunVeskProg(args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+  }
 }
 
 }  // namespace
