@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Strings.h"
+#include "platform/TextFile.h"
 #include "programmer/JennicRAMLoader.h"
 #include "programmer/ProgrammerPort.h"
 #include "programmer/USB_Prog_AVR.h"
@@ -239,6 +240,29 @@ int RunJennicRead(Session& s, const std::string& file) {
   return kExitSuccess;
 }
 
+// Makes the RAM bootloader file named by --jennic-loader from the loader's bare code in FILE
+// (2426 bytes): the code and its check. It needs no programmer; main runs it before any port.
+int RunJennicSealLoader(const std::string& file, const std::string& loaderFile) {
+  if (loaderFile.empty()) return Fail(kExitUsage, "jennic-seal-loader", "needs --jennic-loader, the file to make");
+  std::string bytes;
+  std::string error;
+  if (!platform::ReadFileBytes(file, bytes, &error)) return Fail(kExitUsage, file, error);
+  if (bytes.size() != programmer::kJenRAMLoaderSize) {
+    return Fail(kExitUsage, file,
+                "has " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(programmer::kJenRAMLoaderSize));
+  }
+  const std::vector<uint8_t> code(bytes.begin(), bytes.end());
+  if (!platform::WriteFileAtomic(loaderFile, programmer::SealJennicRAMLoader(code), &error)) {
+    return Fail(kExitUsage, loaderFile, error);
+  }
+  Session::Print("Made the RAM bootloader file " + loaderFile);
+  return kExitSuccess;
+}
+
+int RunJennicSealLoaderInSession(Session& s, const std::string& file) {
+  return RunJennicSealLoader(file, s.options.jennicLoader);
+}
+
 // Another command joins by adding its line here.
 const Command kCommands[] = {
     {"version", Arg::None, false, RunVersion, "print the programmer's version"},
@@ -251,6 +275,8 @@ const Command kCommands[] = {
     {"fuses", Arg::Text, false, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
     {"jennic-write", Arg::File, true, RunJennicWrite, "write FILE to the Jennic's flash and verify it"},
     {"jennic-read", Arg::File, false, RunJennicRead, "read the Jennic's whole flash into FILE"},
+    {"jennic-seal-loader", Arg::File, false, RunJennicSealLoaderInSession,
+     "make the --jennic-loader file from the RAM bootloader's 2426 bytes of code in FILE"},
 };
 
 const Command* FindCommand(const std::string& name) {
@@ -267,7 +293,7 @@ int Usage(const std::string& why) {
                " [--jennic-mac MAC] COMMAND [FILE|TEXT]\n");
   for (const Command& c : kCommands) {
     const std::string head = std::string(c.name) + (c.arg == Arg::File ? " FILE" : c.arg == Arg::Text ? " TEXT" : "");
-    std::fprintf(stderr, "  %-20s %s\n", head.c_str(), c.help);
+    std::fprintf(stderr, "  %-24s %s\n", head.c_str(), c.help);
   }
   return kExitUsage;
 }
@@ -378,6 +404,7 @@ int main(int argc, char** argv) {
                 "has " + std::to_string(input.size()) + " bytes, more than the Jennic's " +
                     std::to_string(programmer::kJennicFlashBytes));
   }
+  if (command.run == RunJennicSealLoaderInSession) return RunJennicSealLoader(options.argument, options.jennicLoader);
   // A RAM bootloader named is checked before any port is opened: a bad one sends nothing.
   if (!options.jennicLoader.empty()) {
     std::vector<uint8_t> loader;

@@ -255,11 +255,18 @@ TEST(VeskProg, JennicMACThroughTheRAMBootloader) {
   REQUIRE_PTY(d);
   const std::string image = TempPath("jennic_mac.bin");
   ASSERT_TRUE(platform::WriteFileAtomic(image, "\x01\x02\x03"));
+  // The loader file is made from the loader's bare code.
   std::vector<uint8_t> code(programmer::kJenRAMLoaderSize, 0x5A);
+  const std::string bare = TempPath("loader_code.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(bare, std::string(code.begin(), code.end())));
   const std::string loader = TempPath("loader.bin");
-  ASSERT_TRUE(platform::WriteFileAtomic(loader, programmer::SealJennicRAMLoader(code)));
+  RunResult r = RunVeskProg({"--jennic-loader", loader, "jennic-seal-loader", bare});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string sealed;
+  ASSERT_TRUE(platform::ReadFileBytes(loader, sealed));
+  EXPECT_EQ(sealed, programmer::SealJennicRAMLoader(code));
   // Without the loader the MAC cannot be written and nothing is erased.
-  RunResult r = d.Run({"--jennic-mac", "00158D00FFEE0001", "jennic-write", image});
+  r = d.Run({"--jennic-mac", "00158D00FFEE0001", "jennic-write", image});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("\nNo RAM bootloader file is set\n"), std::string::npos) << r.out;
   EXPECT_EQ(d.sim.Jennic.Erases, 0u);
@@ -287,6 +294,8 @@ TEST(VeskProg, JennicFilesAreCheckedFirst) {
       {{"--jennic-mac", "12345678901234567", "jennic-write", small},
        "vesk-prog: --jennic-mac: not a MAC of hex digits: 12345678901234567\n"},
       {{"--jennic-mac", "0xG1", "jennic-write", small}, "vesk-prog: --jennic-mac: not a MAC of hex digits: 0xG1\n"},
+      {{"jennic-seal-loader", small}, "vesk-prog: jennic-seal-loader: needs --jennic-loader, the file to make\n"},
+      {{"--jennic-loader", TempPath("made.bin"), "jennic-seal-loader", small}, "vesk-prog: " + small + ": has 1 bytes, not 2426\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--port", "/nonexistent/tty"};
