@@ -2,7 +2,10 @@
 // Point the workbench at it with VESK_PROG_PORTS=<path>; stop it with Ctrl-C.
 //
 //   progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS] [--bad-crc] [--short]
-//           [--stuffed]
+//           [--stuffed] [--debug-script FILE]
+//
+// --debug-script plays a script of debug-port traffic (see simulator/DebugPorts.h for its form;
+// examples/debug_ports.txt is one) once the port is open.
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +14,7 @@
 
 #include "PtyProgrammer.h"
 #include "platform/Pump.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -32,14 +36,30 @@ bool ParseNumber(const char* text, unsigned long& value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS]"
-               " [--bad-crc] [--short] [--stuffed]\n");
+               " [--bad-crc] [--short] [--stuffed] [--debug-script FILE]\n");
   return 2;
 }
 
 }  // namespace
 
+// Reads and parses a debug-port script; false with a message on standard error.
+bool LoadDebugScript(const char* path, progsim::DebugScript& script) {
+  std::string text;
+  std::string error;
+  if (!platform::ReadFileBytes(path, text, &error)) {
+    std::fprintf(stderr, "progsim: %s: %s\n", path, error.c_str());
+    return false;
+  }
+  if (!progsim::ParseDebugScript(text, script, error)) {
+    std::fprintf(stderr, "progsim: %s: %s\n", path, error.c_str());
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   progsim::ProgSim sim;
+  progsim::DebugScript script;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     unsigned long number = 0;
@@ -61,6 +81,8 @@ int main(int argc, char** argv) {
       sim.faults.ShortReplies = true;
     } else if (arg == "--stuffed") {
       sim.faults.StuffedPayloads = true;
+    } else if (arg == "--debug-script" && hasValue) {
+      if (!LoadDebugScript(argv[++i], script)) return 2;
     } else {
       return Usage();
     }
@@ -75,6 +97,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::printf("%s\n", pty.SlavePath().c_str());
   std::fflush(stdout);
+  sim.Debug.Start(script, platform::MonotonicMs());
   while (!gStop) {
     pty.Service(5);
     sim.Advance(platform::MonotonicMs());
