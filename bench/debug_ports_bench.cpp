@@ -4,7 +4,7 @@
 // the memo keeps them. Prints the processor time that one second of traffic costs, as a share of
 // one core, for each mode.
 //
-//   bench_debug_ports [SECONDS]    seconds of traffic per mode (default 20)
+//   bench-debug-ports [SECONDS]    seconds of traffic per mode (default 20)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

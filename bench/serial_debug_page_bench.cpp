@@ -3,7 +3,7 @@
 // offscreen platform. Prints the processor time one second of traffic costs, as a share of one
 // core, for a text mode and two decoder modes.
 //
-//   bench_serial_debug_page [SECONDS]    seconds of traffic per mode (default 10)
+//   bench-serial-debug-page [SECONDS]    seconds of traffic per mode (default 10)
 #include <QApplication>
 #include <QPlainTextEdit>
 

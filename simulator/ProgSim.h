@@ -65,6 +65,9 @@ class ProgSim {
   uint8_t Pwm = 0;
   uint32_t Resets = 0;
   uint32_t HostBadFrames = 0;
+  // Bytes that crossed the wire each way (stuffed, as sent).
+  unsigned long long BytesFromHost = 0;
+  unsigned long long BytesToHost = 0;
   std::vector<HostFrame> Received;
   std::string JennicConsoleIn;  // bytes the host wrote to the Jennic's application
   JennicBoot Jennic;
