@@ -1,6 +1,8 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDialog>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
@@ -181,6 +183,12 @@ void MainWindow::BuildFileCommandsAndMenus() {
   historyFiles_->SetParentMenu(reopenMenu_.get());
   historyFiles_->UpdateParentMenu();
 
+  // The Config page's controls, where the page has them.
+  if (auto* box = findChild<QCheckBox*>(QStringLiteral("cbEnableMirel")))
+    connect(box, &QCheckBox::toggled, this, &MainWindow::cbEnableMirelClick);
+  if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
+    connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
+
   plainFind_ = new PlainFindDialog(this);
   plainFind_->OnFind = [this](const std::string& text) { FindFind(text); };
   connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
@@ -224,9 +232,30 @@ void MainWindow::mnuTidyTextClick() {
 
 void MainWindow::mnuShrinkClick() {
   auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
-  const int total = splitter->height();
+  const int room = splitter->height() - splitter->handleWidth();  // what the two panes share
   const int sources = height() * 3 / 4;
-  splitter->setSizes({sources, std::max(total - sources, 0)});
+  splitter->setSizes({sources, std::max(room - sources, 0)});
+}
+
+void MainWindow::SetEditorFont(const std::string& name, int size) {
+  QFont font = sourceMemo_->font();
+  font.setFamily(ToQString(name));
+  font.setPointSize(size);
+  sourceMemo_->setFont(font);
+  QFont view = VeskHexMemo_->font();
+  view.setFamily(ToQString(name));
+  view.setPointSize(size);
+  VeskHexMemo_->setFont(view);
+  const char* views[] = {"mSymbols", "mDbgRx", "mDefn", "mOutput", "mDebugMemo"};
+  for (const char* viewName : views)
+    if (auto* memo = findChild<QPlainTextEdit*>(QString::fromLatin1(viewName))) memo->setFont(view);
+}
+
+// The font dialog starts with the source's font; only its name and size are taken.
+void MainWindow::btnSetFontClick() {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, sourceMemo_->font(), this);
+  if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -48,7 +48,10 @@ bool WindowFileHost::LoadEditorFile(int index, const std::string& fileName, int,
   QPlainTextEdit* memo = Memo(index);
   if (memo == nullptr) return false;
   std::vector<std::string> lines;
-  if (!platform::ReadTextLines(fileName, lines, &error)) return false;
+  if (!platform::ReadTextLines(fileName, lines, &error)) {
+    error = "Can't read \"" + fileName + "\": " + error;
+    return false;
+  }
   SetMemoLines(memo, lines);
   memo->document()->setModified(false);
   return true;
@@ -56,7 +59,11 @@ bool WindowFileHost::LoadEditorFile(int index, const std::string& fileName, int,
 
 bool WindowFileHost::SaveEditorFile(int index, const std::string& fileName, std::string& error) {
   QPlainTextEdit* memo = Memo(index);
-  if (memo == nullptr || !platform::WriteTextLines(fileName, MemoLines(memo), &error)) return false;
+  if (memo == nullptr) return false;
+  if (!platform::WriteTextLines(fileName, MemoLines(memo), &error)) {
+    error = "Can't write \"" + fileName + "\": " + error;
+    return false;
+  }
   memo->document()->setModified(false);
   return true;
 }
