@@ -190,4 +190,16 @@ TEST(Mouse, HoverRecordsTheWordUnderThePointer) {
   EXPECT_EQ(e.GetTokenAt(9, 1, false, start), "");
 }
 
+TEST(Mouse, PointerRowsOfALongDocumentAreCountedFromTheTopOfTheView) {
+  std::vector<std::string> lines(100000, "nop");
+  MouseRig rig(lines);
+  TCVTEditor& e = rig.e;
+  e.VScrollEvent(99950);
+  e.Work = {};
+  e.MouseMove({}, rig.TextX(2), rig.RowY(3));
+  rig.Clickat(rig.TextX(2), rig.RowY(3));
+  EXPECT_EQ(e.FCurr, 99953);
+  EXPECT_LE(e.Work.ChainSteps, 100u);  // not a walk from the document's start
+}
+
 }  // namespace
