@@ -243,4 +243,17 @@ TEST(EditorWidget, MouseGesturesReachTheCore) {
   rig.Grab("editor_widget_mouse.png");
 }
 
+TEST(EditorWidget, APaintWithNothingChangedAsksForNoFurtherPaint) {
+  WidgetRig rig(kSource);
+  int requests = 0;
+  const std::function<void()> update = rig.e.OnInvalidate;
+  rig.e.OnInvalidate = [&] {
+    ++requests;
+    update();
+  };
+  rig.widget.repaint();
+  rig.widget.repaint();
+  EXPECT_EQ(requests, 0);  // or the widget would repaint for ever
+}
+
 }  // namespace
