@@ -73,22 +73,13 @@ class TerminalProgress : public programmer::ProgressView {
   int last_ = -1;
 };
 
-// With --port: that device alone, named as a programmer.
-class GivenPort : public programmer::PortListProvider {
- public:
-  explicit GivenPort(std::string path) : path_(std::move(path)) {}
-  std::vector<programmer::PortEntry> ListPorts() override { return {{1, path_, shell::kExtraPortName}}; }
-
- private:
-  std::string path_;
-};
-
 // The link and its serial port, as the workbench wires them.
 struct Session {
   explicit Session(const Options& o)
       : options(o),
         portList(o.port.empty() ? std::unique_ptr<programmer::PortListProvider>(new shell::SerialPortList())
-                                : std::unique_ptr<programmer::PortListProvider>(new GivenPort(o.port))),
+                                : std::unique_ptr<programmer::PortListProvider>(
+                                      new programmer::SinglePortList(o.port, shell::kExtraPortName))),
         link(platform::TickSource{}, portList.get()),
         host(link, serial, *portList) {
     host.bEnableProgTab = true;
