@@ -3,6 +3,10 @@
 //
 //   progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS] [--bad-crc] [--short]
 //           [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]
+//           [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]
+//
+// Numbers are decimal or 0x-prefixed hexadecimal; the flash identity is the manufacturer byte
+// and the device byte as one 16-bit number (0x1010: ST M25P10-A).
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -19,7 +23,7 @@ volatile std::sig_atomic_t gStop = 0;
 
 void OnSignal(int) { gStop = 1; }
 
-bool ParseNumber(const char* text, unsigned long& value) {
+bool ParseNumber(const char* text, unsigned long long& value) {
   const char* end = text + std::strlen(text);
   int base = 10;
   if (end - text > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -33,7 +37,8 @@ bool ParseNumber(const char* text, unsigned long& value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS]"
-               " [--bad-crc] [--short] [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]\n");
+               " [--bad-crc] [--short] [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]"
+               " [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]\n");
   return 2;
 }
 
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
   progsim::ProgSim sim;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    unsigned long number = 0;
+    unsigned long long number = 0;
     const bool hasValue = i + 1 < argc;
     if (arg == "--version" && hasValue) {
       sim.Version = argv[++i];
@@ -69,6 +74,16 @@ int main(int argc, char** argv) {
       sim.Avr.Present = false;
     } else if (arg == "--avr-silent-after" && hasValue && ParseNumber(argv[i + 1], number)) {
       sim.Avr.faults.SilentAfter = static_cast<int>(number);
+      ++i;
+    } else if (arg == "--jennic-flash-id" && hasValue && ParseNumber(argv[i + 1], number) && number < 0x10000) {
+      sim.Jennic.FlashManufacturer = static_cast<uint8_t>(number >> 8);
+      sim.Jennic.FlashDevice = static_cast<uint8_t>(number & 0xFF);
+      ++i;
+    } else if (arg == "--jennic-user-mac" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.Jennic.UserMAC = number;
+      ++i;
+    } else if (arg == "--jennic-factory-mac" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.Jennic.FactoryMAC = number;
       ++i;
     } else {
       return Usage();
