@@ -77,7 +77,8 @@ class TerminalProgress : public programmer::ProgressView {
 struct Session {
   explicit Session(const Options& o)
       : options(o),
-        portList(o.port.empty() ? std::unique_ptr<programmer::PortListProvider>(new shell::SerialPortList())
+        portList(o.port.empty() ? std::unique_ptr<programmer::PortListProvider>(
+                                    new shell::SerialPortList(shell::ExtraProgrammerPortsFromEnvironment()))
                                 : std::unique_ptr<programmer::PortListProvider>(
                                       new programmer::SinglePortList(o.port, shell::kExtraPortName))),
         link(platform::TickSource{}, portList.get()),

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,9 +218,17 @@ TEST(VeskProg, ExitCodes) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vesk-prog: /nonexistent/tty: No such file or directory\n");
   // No port given and none of the machine's is a programmer.
+  unsetenv("VESK_PROG_PORTS");
   r = RunVeskProg({"identify"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vesk-prog: port: no serial port is named \"USB CVT Programmer 1\"\n");
+  // The simulators the workbench is pointed at are found the same way.
+  setenv("VESK_PROG_PORTS", d.pty.SlavePath().c_str(), 1);
+  d.sim.faults.Silent = false;
+  d.sim.Avr.Present = true;
+  r = RunVeskProg({"identify"}, &d.sim, &d.pty);
+  unsetenv("VESK_PROG_PORTS");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
