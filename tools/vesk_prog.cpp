@@ -52,6 +52,12 @@ class TerminalProgress : public programmer::ProgressView {
   int Min() const override { return 0; }
   int Max() const override { return 100; }
   void SetPosition(int position) override {
+    // The link sets the bar back to 0 when a sequence ends: that closes the line at its last
+    // position, and the next operation draws a bar of its own.
+    if (position == 0) {
+      Finish();
+      return;
+    }
     if (!shown_ || position == last_) return;
     last_ = position;
     const int filled = position * kWidth / 100;
@@ -161,11 +167,9 @@ int WriteMemory(Session& s, const std::string& file, const Memory& m) {
   link.AVR_EraseProgData();
   std::copy(image.begin(), image.begin() + std::min(image.size(), copy.size()), copy.begin());
   if (!(link.*m.write)(0, size)) return Fail(kExitFailed, file, std::string("writing the ") + m.name + " failed");
-  s.progress.Finish();
   // Verify: read the same range back into an erased copy and compare.
   std::fill(copy.begin(), copy.end(), 0xFF);
   if (!(link.*m.read)(0, size)) return Fail(kExitFailed, file, std::string("reading the ") + m.name + " back failed");
-  s.progress.Finish();
   for (uint32_t a = 0; a < size; ++a) {
     if (copy[a] != image[a]) {
       return Fail(kExitFailed, file,
@@ -183,7 +187,6 @@ int ReadMemory(Session& s, const std::string& file, const Memory& m) {
   if (!link.CMD_AVR_Reset()) return Fail(kExitFailed, "identify", "failed");
   const uint32_t size = link.*m.size;
   if (!(link.*m.read)(0, size)) return Fail(kExitFailed, file, std::string("reading the ") + m.name + " failed");
-  s.progress.Finish();
   std::string error;
   if (!shell::WriteProgImage(file, (link.*m.copy).data(), size, error)) return Fail(kExitUsage, file, error);
   Session::Print(std::string("Read ") + std::to_string(size) + " bytes of " + m.name);

@@ -39,11 +39,21 @@ void Drain(int fd, std::string& into) {
 
 // Runs vesk-prog with `args` while serving `sim` on `pty` (when given); a run longer than a minute
 // is killed and fails the test.
+// With `errTerminal`, standard error is a terminal (a pseudo-terminal this process reads).
 RunResult RunVeskProg(const std::vector<std::string>& args, progsim::ProgSim* sim = nullptr,
-                      progsim::PtyProgrammer* pty = nullptr) {
+                      progsim::PtyProgrammer* pty = nullptr, bool errTerminal = false) {
   RunResult result;
   int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  if (errTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+    errPipe[0] = master;
+    errPipe[1] = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (errPipe[1] < 0) return result;
+  } else if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    return result;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -91,9 +101,9 @@ RunResult RunVeskProg(const std::vector<std::string>& args, progsim::ProgSim* si
 struct Device {
   progsim::ProgSim sim;
   progsim::PtyProgrammer pty{sim};
-  RunResult Run(std::vector<std::string> args) {
+  RunResult Run(std::vector<std::string> args, bool errTerminal = false) {
     args.insert(args.begin(), {"--port", pty.SlavePath()});
-    return RunVeskProg(args, &sim, &pty);
+    return RunVeskProg(args, &sim, &pty, errTerminal);
   }
 };
 
@@ -152,6 +162,22 @@ TEST(VeskProg, FlashWriteVerifiesAndReadsBackEqual) {
   std::string bytes;
   ASSERT_TRUE(platform::ReadFileBytes(bin, bytes));
   EXPECT_EQ(bytes, std::string(d.sim.Avr.Flash.begin(), d.sim.Avr.Flash.end()));
+}
+
+TEST(VeskProg, ProgressBarOnlyOnATerminal) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string bin = TempPath("bar.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(bin, std::string(4096, '\x5A')));
+  RunResult r = d.Run({"write-flash", bin}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Drawn in place with carriage returns, ended by a line feed (a terminal shows it as CR LF).
+  EXPECT_NE(r.err.find("\r[####################                    ]  50%"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("] 100%\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);  // the reports stay plain lines
+  r = d.Run({"write-flash", bin});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(VeskProg, EepromWriteAndRead) {
