@@ -310,6 +310,8 @@ int main(int argc, char** argv) {
   if (command.readsImage) {
     std::string error;
     if (!shell::ReadProgImage(options.argument, input, error)) return Fail(kExitUsage, options.argument, error);
+    // Writing nothing would still erase the chip.
+    if (input.empty()) return Fail(kExitUsage, options.argument, "the image is empty");
   }
   QCoreApplication app(argc, argv);
   Session session(options);

@@ -229,10 +229,13 @@ TEST(VeskProg, ExitCodes) {
        "vesk-prog: " + TempPath("missing.hex") + ": No such file or directory\n"},
       {"bad hex", {"write-flash", TempPath("bad.hex")}, false, false, 2,
        "vesk-prog: " + TempPath("bad.hex") + ": line 1: bad checksum\n"},
+      {"empty image", {"write-flash", TempPath("empty.bin")}, false, false, 2,
+       "vesk-prog: " + TempPath("empty.bin") + ": the image is empty\n"},
       {"silent device", {"identify"}, true, false, 1, "vesk-prog: " + d.pty.SlavePath() + ": no programmer answers\n"},
       {"no AVR", {"identify"}, false, true, 1, "vesk-prog: identify: failed\n"},
   };
   ASSERT_TRUE(platform::WriteFileAtomic(TempPath("bad.hex"), ":0400000001020304F3\r\n"));
+  ASSERT_TRUE(platform::WriteFileAtomic(TempPath("empty.bin"), ""));
   for (const Case& c : cases) {
     d.sim.faults.Silent = c.silent;
     d.sim.Avr.Present = !c.noAvr;
