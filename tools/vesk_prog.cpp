@@ -124,6 +124,8 @@ struct Command {
   Arg arg;
   // The FILE is an image to write: it is read before any port is opened.
   bool readsImage;
+  // Checks the argument before any port is opened: 0, or the exit status of an error reported.
+  int (*check)(const std::string& arg);
   // Runs with the link connected; returns an exit status.
   int (*run)(Session& s, const std::string& arg);
   const char* help;
@@ -198,18 +200,24 @@ int RunReadFlash(Session& s, const std::string& file) { return ReadMemory(s, fil
 int RunWriteEEPROM(Session& s, const std::string& file) { return WriteMemory(s, file, kEEROM); }
 int RunReadEEPROM(Session& s, const std::string& file) { return ReadMemory(s, file, kEEROM); }
 
+// A bad fuse text sends nothing, so it is a usage error.
+int CheckFuses(const std::string& text) {
+  programmer::TUSB_ProgAVR parser;
+  return parser.bParseFuseText(text) ? 0 : Fail(kExitUsage, "fuses", "not a fuse text: " + text);
+}
+
 int RunFuses(Session& s, const std::string& text) { return Result(s.link.CMD_AVR_SetFuses(text), "fuses"); }
 
 // Another command joins by adding its line here.
 const Command kCommands[] = {
-    {"version", Arg::None, false, RunVersion, "print the programmer's version"},
-    {"identify", Arg::None, false, RunIdentify, "reset the AVR and print its details line"},
-    {"erase", Arg::None, false, RunErase, "erase the AVR"},
-    {"write-flash", Arg::File, true, RunWriteFlash, "write FILE to the flash and verify it"},
-    {"read-flash", Arg::File, false, RunReadFlash, "read the whole flash into FILE"},
-    {"write-eeprom", Arg::File, true, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
-    {"read-eeprom", Arg::File, false, RunReadEEPROM, "read the whole EEPROM into FILE"},
-    {"fuses", Arg::Text, false, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
+    {"version", Arg::None, false, nullptr, RunVersion, "print the programmer's version"},
+    {"identify", Arg::None, false, nullptr, RunIdentify, "reset the AVR and print its details line"},
+    {"erase", Arg::None, false, nullptr, RunErase, "erase the AVR"},
+    {"write-flash", Arg::File, true, nullptr, RunWriteFlash, "write FILE to the flash and verify it"},
+    {"read-flash", Arg::File, false, nullptr, RunReadFlash, "read the whole flash into FILE"},
+    {"write-eeprom", Arg::File, true, nullptr, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
+    {"read-eeprom", Arg::File, false, nullptr, RunReadEEPROM, "read the whole EEPROM into FILE"},
+    {"fuses", Arg::Text, false, CheckFuses, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
 };
 
 const Command* FindCommand(const std::string& name) {
@@ -301,10 +309,8 @@ int main(int argc, char** argv) {
   Options options;
   if (const int usage = ParseArguments(argc, argv, options); usage != 0) return usage;
   const Command& command = *FindCommand(options.command);
-  // A fuse text is checked before any port is opened: a bad one sends nothing.
-  if (command.run == RunFuses) {
-    programmer::TUSB_ProgAVR check;
-    if (!check.bParseFuseText(options.argument)) return Fail(kExitUsage, "fuses", "not a fuse text: " + options.argument);
+  if (command.check != nullptr) {
+    if (const int status = command.check(options.argument); status != 0) return status;
   }
   std::vector<uint8_t> input;
   if (command.readsImage) {
