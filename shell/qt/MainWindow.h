@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/SourceRecords.h"
+#include "assembler/HashTrie.h"
+#include "shell/CVTRegistry.h"
+#include "shell/SourceTabs.h"
 
 namespace assembler {
 struct AsmContext;
@@ -15,6 +17,7 @@ class QTabWidget;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QWidget;
 
 namespace shell {
@@ -31,6 +34,10 @@ class AboutForm;
 class HistoryForm;
 class MirelHelpWindow;
 class FindDlg;
+class ConfigPage;
+class EditorSettingsPage;
+class SourceTabPages;
+class WindowSettings;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -58,6 +65,19 @@ class MainWindow : public QMainWindow {
   void btnAssembleClick();
   void AssBTNClick();
 
+  // The editor mode, fixed when the window is made from the setting "UseOrtaSysEditor": plain
+  // memos (false) or formatted editors with line marks (true).
+  bool bUseOrtaSysEditor() const { return bUseOrtaSysEditor_; }
+  SourceTabs& Sources() { return *tabs_; }
+  SourceTabPages& SourcePages() { return *tabPages_; }
+  ConfigPage& Config() const { return *config_; }
+  assembler::TStringHashTrie& IdentHashTrieAVR() { return IdentHashTrieAVR_; }
+  // Every setting written to the settings file (each close request does it); false when the
+  // file can't be written, which is reported.
+  bool SaveToRegistry();
+  // A click on the report memo at its caret: a location part shows that source line.
+  void DebugMemoClick();
+
   // The disassembler's pages and the small windows, created once with the window.
   MirelPage& Mirel() const { return *mirel_; }
   CodeViewPage& MirelCode() const { return *mirelCode_; }
@@ -71,7 +91,12 @@ class MainWindow : public QMainWindow {
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
-  void AddMainSourceTab(QTabWidget* sources);
+  void BuildPages();
+  void BuildSourceTabs(QTabWidget* pcVesk);
+  void ExtractFromRegistry();
+  void LoadMainSource(const std::string& fileName);
+  void closeEvent(class QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, class QEvent* event) override;
   void BuildStatusBar();
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
@@ -79,19 +104,24 @@ class MainWindow : public QMainWindow {
   void BuildDisassemblerPagesAndWindows();
 
   std::string mainSource_;
-  std::string mainFileName_;  // record 0's file, empty for "NEWFILE.ASM"
+  SettingsFile settings_;
+  bool bUseOrtaSysEditor_ = false;
+  assembler::TStringHashTrie IdentHashTrieAVR_;
   QTabWidget* pcMainApp_ = nullptr;
   QLabel* panels_[3] = {};
   QLabel* counts_[3] = {};
-  QPlainTextEdit* sourceMemo_ = nullptr;
+  QSplitter* splitter_ = nullptr;
   QPushButton* btnAssemble_ = nullptr;
   QPlainTextEdit* mDebugMemo_ = nullptr;
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
   bool bProgReportToStatus_ = false;
 
-  // Until source tabs of their own exist, included files are read from disk at every run.
-  SourceRecords sources_;
+  std::unique_ptr<SourceTabPages> tabPages_;
+  std::unique_ptr<SourceTabs> tabs_;
+  std::unique_ptr<WindowSettings> windowSettings_;
+  ConfigPage* config_ = nullptr;
+  std::unique_ptr<EditorSettingsPage> editorSettings_;
   std::unique_ptr<Dialogs> ownDialogs_;
   Dialogs* dialogs_ = nullptr;
   std::unique_ptr<assembler::AsmContext> A_;
