@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/TextFile.h"
 
 namespace programmer {
 
@@ -138,11 +137,6 @@ void TUSB_ProgJennic::Jennic_EraseFlashData() {
 void TUSB_ProgJennic::DecodeHeader() {
   ClearReports();
   for (const std::string& line : DecodeHeaderLines(Jennic_FlashData.data())) Report(line);
-}
-
-bool TUSB_ProgJennic::ExportTheData(const std::string& FileName) {
-  const auto& loader = JennicRAMLoader();
-  return platform::WriteFileAtomic(FileName, std::string(loader.begin(), loader.end()));
 }
 
 }  // namespace programmer

@@ -1,7 +1,8 @@
 #pragma once
 // A simulated programmer: the device end of the link. It parses host frames, keeps its own busy
 // bits, sends a status heartbeat, answers the system channel (version, reset, supply PWM), passes
-// channel 1 to its AVR and echoes the Jennic console. Faults can be switched on to test the host's handling of them.
+// channel 1 to its AVR and carries channel 3 to a simulated Jennic (JennicBoot.h). Faults can be
+// switched on to test the host's handling of them.
 //
 // It has its own frame code and a bitwise CRC, so it does not share a fault with the link's
 // table-driven code. Time comes from the caller (Advance), never from a clock of its own.
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "AvrDeviceModel.h"
+#include "DebugPorts.h"
+#include "JennicBoot.h"
 
 namespace progsim {
 
@@ -62,8 +65,13 @@ class ProgSim {
   uint8_t Pwm = 0;
   uint32_t Resets = 0;
   uint32_t HostBadFrames = 0;
+  // Bytes that crossed the wire each way (stuffed, as sent).
+  unsigned long long BytesFromHost = 0;
+  unsigned long long BytesToHost = 0;
   std::vector<HostFrame> Received;
-  std::string JennicConsoleIn;  // bytes the host wrote to the Jennic UART
+  std::string JennicConsoleIn;  // bytes the host wrote to the Jennic's application
+  JennicBoot Jennic;
+  DebugPorts Debug;  // channel 2: the debug ports' traffic and the target's RAM
 
  private:
   enum class RxStep { Idle, Channel, LenL, LenH, Data, CrcL, CrcH };
@@ -76,6 +84,7 @@ class ProgSim {
   void RxByte(uint8_t b);
   void HandleFrame(const HostFrame& frame);
   void HandleSystem(const std::vector<uint8_t>& data);
+  void HandleJennic(const std::vector<uint8_t>& data);
   void Reply(uint8_t channel, std::vector<uint8_t> data);
   void SendHeartbeat();
   void Emit(const std::vector<uint8_t>& bytes);

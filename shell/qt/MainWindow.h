@@ -7,6 +7,7 @@
 
 #include "assembler/HashTrie.h"
 #include "shell/CVTRegistry.h"
+#include "shell/FindAcrossSources.h"
 #include "shell/SourceTabs.h"
 
 namespace assembler {
@@ -28,6 +29,7 @@ class MemoReport;
 class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
+class SerialDebugPage;
 class MirelPage;
 class CodeViewPage;
 class AboutForm;
@@ -38,6 +40,12 @@ class ConfigPage;
 class EditorSettingsPage;
 class SourceTabPages;
 class WindowSettings;
+class FileCommands;
+class THistoryFiles;
+class QtHistoryMenu;
+class MainMenus;
+class PlainFindDialog;
+class WindowFileHost;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -61,6 +69,7 @@ class MainWindow : public QMainWindow {
   assembler::AsmContext& Assembly() { return *A_; }
   AssembleCommand& Command() { return *command_; }
   Dialogs& Dlg() { return *dialogs_; }
+  SerialDebugPage* SerialDebug() const { return serialDebug_; }
 
   void btnAssembleClick();
   void AssBTNClick();
@@ -88,6 +97,23 @@ class MainWindow : public QMainWindow {
   // "Enable Mirel": the tabs of both disassembler pages shown or hidden.
   void cbEnableMirelClick(bool enabled);
 
+  // The File, Edit, Backup and Help menus and what they act on.
+  FileCommands& Files() const { return *files_; }
+  THistoryFiles& HistoryFiles() const { return *historyFiles_; }
+  PlainFindDialog& PlainFind() const { return *plainFind_; }
+  QTabWidget* pcVesk() const;
+  int ActiveSourceTab() const;
+  // The memo the clipboard commands and the plain find act on, or none.
+  QPlainTextEdit* ActiveMemo() const;
+  void Find1Click();
+  void FindFind(const std::string& findText);
+  void mnuTidyTextClick();
+  void mnuShrinkClick();
+
+ protected:
+  // The close request: every changed source and the definition are offered for saving first.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
@@ -95,13 +121,14 @@ class MainWindow : public QMainWindow {
   void BuildSourceTabs(QTabWidget* pcVesk);
   void ExtractFromRegistry();
   void LoadMainSource(const std::string& fileName);
-  void closeEvent(class QCloseEvent* event) override;
   bool eventFilter(QObject* watched, class QEvent* event) override;
   void BuildStatusBar();
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
   void CopyEditorLines();
   void BuildDisassemblerPagesAndWindows();
+  void BuildFileCommandsAndMenus();
+  friend class WindowFileHost;
 
   std::string mainSource_;
   SettingsFile settings_;
@@ -116,6 +143,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
   bool bProgReportToStatus_ = false;
+  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
 
   std::unique_ptr<SourceTabPages> tabPages_;
   std::unique_ptr<SourceTabs> tabs_;
@@ -137,6 +165,14 @@ class MainWindow : public QMainWindow {
   AboutForm* about_ = nullptr;
   MirelHelpWindow* mirelHelp_ = nullptr;
   FindDlg* findDlg_ = nullptr;
+
+  std::unique_ptr<WindowFileHost> fileHost_;
+  std::unique_ptr<THistoryFiles> historyFiles_;
+  std::unique_ptr<FileCommands> files_;
+  std::unique_ptr<MainMenus> menus_;
+  std::unique_ptr<QtHistoryMenu> reopenMenu_;
+  PlainFindDialog* plainFind_ = nullptr;
+  PlainMemoFind plainFindState_;
 };
 
 }  // namespace shell

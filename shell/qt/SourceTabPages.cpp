@@ -101,6 +101,17 @@ void SourceTabPages::RemoveTab(int index) {
   sheet = nullptr;
 }
 
+QPlainTextEdit* SourceTabPages::MemoWidget(int index) const {
+  if (!SourceRecords::Valid(index) || !memos_[static_cast<size_t>(index)]) return nullptr;
+  return memos_[static_cast<size_t>(index)]->Widget();
+}
+
+int SourceTabPages::IndexOfSheet(const QWidget* sheet) const {
+  for (int i = 0; i < kSourceTabCount; ++i)
+    if (sheet && sheets_[static_cast<size_t>(i)] == sheet) return i;
+  return -1;
+}
+
 void SourceTabPages::SetCaption(int index, const std::string& caption) {
   if (QWidget* sheet = Sheet(index)) pcVesk_->setTabText(pcVesk_->indexOf(sheet), ToQString(caption));
 }

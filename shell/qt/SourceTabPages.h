@@ -55,6 +55,10 @@ class SourceTabPages : public SourceTabHost {
 
   QWidget* Sheet(int index) const { return sheets_[static_cast<size_t>(index)]; }
   QWidget* EditorWidget(int index) const { return editorWidgets_[static_cast<size_t>(index)]; }
+  // The memo of record `index` (plain mode), or none.
+  QPlainTextEdit* MemoWidget(int index) const;
+  // The record whose sheet `sheet` is, or -1.
+  int IndexOfSheet(const QWidget* sheet) const;
 
  private:
   QWidget* AddSheet(int index, const std::string& caption);

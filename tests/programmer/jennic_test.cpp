@@ -2,14 +2,10 @@
 // and the image header report.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "LinkRig.h"
-#include "platform/TextFile.h"
 #include "programmer/USB_Prog_Jennic.h"
 
 using linktest::Bytes;
@@ -364,19 +360,6 @@ TEST(JennicChip, ConstructionAndImage) {
   EXPECT_EQ(programmer::ProgStateToStr(static_cast<TJennicProgStates>(200)), "jpsUnknown");
   EXPECT_EQ(programmer::JennicPhaseToStr(programmer::TJennicPhases::JenProgramming), "JenProgramming");
   EXPECT_EQ(programmer::JennicPhaseToStr(static_cast<programmer::TJennicPhases>(12)), "jenUnknown");
-}
-
-TEST(JennicChip, ExportWritesTheLoaderAndTwoZeroBytes) {
-  JennicRig rig;
-  const auto dir = std::filesystem::temp_directory_path() / ("vesk_jennic_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "code.bin").string();
-  ASSERT_TRUE(rig.link->ExportTheData(file));
-  std::string bytes;
-  ASSERT_TRUE(platform::ReadFileBytes(file, bytes));
-  EXPECT_EQ(bytes.size(), 2428u);
-  EXPECT_EQ(bytes.substr(2426), std::string(2, '\0'));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
