@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "assembler/AsmContext.h"
+#include "editor/qt/EditorWidget.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
@@ -143,6 +144,9 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
   tabPages_ = std::make_unique<SourceTabPages>(
       pcVesk, [this] { pcMainApp_->setCurrentWidget(Page("tsSource")); },
       [this](int panel, const std::string& text) { SetStatusText(panel, ToQString(text)); });
+  tabPages_->MakeEditorWidget = [](QWidget* parent, TOurEditor& editor) -> QWidget* {
+    return new editor::EditorWidget(parent, editor);
+  };
   tabPages_->OnMemoCreated = [this](QPlainTextEdit* memo) {
     connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
       const QTextCursor c = memo->textCursor();

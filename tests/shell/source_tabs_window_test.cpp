@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "QtApp.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/CVTRegistry.h"
@@ -24,13 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return shelltest::App(); }
 
 // A window of its own settings folder, in the editor mode of the parameter, over a main source
 // that includes a file of a subfolder.
@@ -112,6 +109,31 @@ TEST_P(WindowTabs, AnIncludeOpensAsATabItsErrorsAreMarkedThereAndAReportClickSho
   // A second run marks the same lines again and opens nothing more.
   Assemble();
   EXPECT_EQ(Tabs()->count(), 2);
+}
+
+// In formatted mode each tab holds the editor widget, which colours the source: comments in the
+// comment colour (navy) and the line of an error marked in the error colour.
+TEST_P(WindowTabs, FormattedTabsHoldTheEditorWidgetWhichColoursTheSource) {
+  if (!GetParam()) GTEST_SKIP() << "formatted mode only";
+  platform::WriteTextLines(main, {"; the main source", " ldi r16, 1 ; one", " dw missing", "loop: rjmp loop"});
+  window = std::make_unique<shell::MainWindow>(main, &dialogs);
+  window->resize(900, 650);
+  Assemble();
+  QWidget* editor = window->SourcePages().EditorWidget(0);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_STREQ(editor->metaObject()->className(), "editor::EditorWidget");
+  QCoreApplication::processEvents();
+  const QImage image = editor->grab().toImage();
+  image.save(QString::fromStdString(shelltest::ScreenshotPath("formatted_source_tab")));
+  int navy = 0, red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      navy += c.red() < 40 && c.green() < 40 && c.blue() > 100;
+      red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    }
+  EXPECT_GT(navy, 20);
+  EXPECT_GT(red, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, WindowTabs, ::testing::Values(false, true),
