@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/Path.h"
+#include "platform/Strings.h"
 
 namespace assembler {
 namespace {
@@ -111,15 +112,13 @@ int64_t RoundHalfUp(long double value) {
   return value > 0 ? INT64_MAX : INT64_MIN;
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c) { return platform::HexDigitValue(c) >= 0; }
 
 bool IsDecDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
+  const int value = platform::HexDigitValue(c);
+  return value < 0 ? 0 : value;
 }
 
 }  // namespace assembler

@@ -10,6 +10,7 @@
 #include "assembler/Dispatch.h"
 #include "assembler/OptionComponents.h"
 #include "assembler/Wrap32.h"
+#include "platform/LocalTime.h"
 
 namespace assembler {
 namespace {
@@ -19,13 +20,6 @@ constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string TwoDigits(int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); }
-
-std::tm SystemLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return t;
-}
 
 uint32_t SystemSeed() {
   try {
@@ -257,7 +251,7 @@ bool Assemble(AsmContext& A) {
   // ends it.
   R.bAbort = false;
   if (A.Sources) D.MainSourceDir = A.Sources->MainFolder();
-  D.TimeStr = FormatTimeStr(D.LocalTime ? D.LocalTime() : SystemLocalTime());
+  D.TimeStr = FormatTimeStr(D.LocalTime ? D.LocalTime() : platform::CurrentLocalTime());
   D.AssemblySeed = D.NewSeed ? D.NewSeed() : SystemSeed();
 
   R.Pass = 1;

@@ -13,13 +13,7 @@
 namespace assembler {
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
 const std::string kListingIndent(24, ' ');
-
-// Exactly `digits` upper-case hex digits of the low bits of `value` (record fields).
-void AppendHex(std::string& out, uint64_t value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 15]);
-}
 
 // Addresses wrap at 32 bits, as every other address of the assembler does.
 uint32_t Address32(uint64_t address) { return static_cast<uint32_t>(address); }
@@ -43,37 +37,31 @@ void ForEachLine(uint32_t start, uint32_t length, bool aligned, LineFn line) {
 constexpr size_t kMaxIntelRecord = 1 + 2 + 4 + 2 + 2 * 16 + 2;
 using IntelRecordBuffer = std::array<char, kMaxIntelRecord>;
 
-// Exactly `digits` upper-case hex digits of the low bits of `value` at `out`; returns their end.
-char* PutHex(char* out, uint64_t value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 15];
-  return out;
-}
-
 std::string_view Written(const IntelRecordBuffer& buf, const char* end) {
   return std::string_view(buf.data(), static_cast<size_t>(end - buf.data()));
 }
 
 std::string_view ExtendedAddressRecord(IntelRecordBuffer& buf, uint32_t upper) {
   char* p = std::copy_n(":02000004", 9, buf.data());
-  p = PutHex(p, upper, 4);
+  p = platform::PutFixedHex(p, upper, 4);
   const uint32_t sum = 2 + 4 + (upper >> 8) + (upper & 0xFF);
-  return Written(buf, PutHex(p, (0u - sum) & 0xFF, 2));
+  return Written(buf, platform::PutFixedHex(p, (0u - sum) & 0xFF, 2));
 }
 
 // `count` is at most 16.
 std::string_view IntelDataRecord(IntelRecordBuffer& buf, uint32_t address, uint32_t count, const TImageReader& read) {
   char* p = buf.data();
   *p++ = ':';
-  p = PutHex(p, count, 2);
-  p = PutHex(p, address & 0xFFFF, 4);
-  p = PutHex(p, 0, 2);
+  p = platform::PutFixedHex(p, count, 2);
+  p = platform::PutFixedHex(p, address & 0xFFFF, 4);
+  p = platform::PutFixedHex(p, 0, 2);
   uint32_t sum = count + ((address >> 8) & 0xFF) + (address & 0xFF);
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t b = read(address + i);
-    p = PutHex(p, b, 2);
+    p = platform::PutFixedHex(p, b, 2);
     sum += b;
   }
-  return Written(buf, PutHex(p, (0u - sum) & 0xFF, 2));
+  return Written(buf, platform::PutFixedHex(p, (0u - sum) & 0xFF, 2));
 }
 
 // Calls `record(text)` for every record in order.
@@ -116,16 +104,16 @@ std::string SDataRecord(int kind, uint32_t address, uint32_t count, const TImage
   const uint32_t recordCount = count + static_cast<uint32_t>(addressBytes) + 1;
   std::string rec = "S";
   rec.push_back(static_cast<char>('0' + kind));
-  AppendHex(rec, recordCount, 2);
-  AppendHex(rec, address, 2 * addressBytes);
+  platform::AppendFixedHex(rec, recordCount, 2);
+  platform::AppendFixedHex(rec, address, 2 * addressBytes);
   uint32_t sum = recordCount;
   for (int i = 0; i < addressBytes; ++i) sum += (address >> (8 * i)) & 0xFF;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t b = read(address + i);
-    AppendHex(rec, b, 2);
+    platform::AppendFixedHex(rec, b, 2);
     sum += b;
   }
-  AppendHex(rec, ~sum & 0xFF, 2);
+  platform::AppendFixedHex(rec, ~sum & 0xFF, 2);
   return rec;
 }
 
@@ -135,7 +123,7 @@ std::string DollarBytes(uint32_t address, uint32_t count, const TImageReader& re
   for (uint32_t i = 0; i < count; ++i) {
     if (i > 0) out.push_back(',');
     out.push_back('$');
-    AppendHex(out, read(address + i), 2);
+    platform::AppendFixedHex(out, read(address + i), 2);
   }
   return out;
 }

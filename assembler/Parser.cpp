@@ -12,6 +12,7 @@
 #include "assembler/Diagnostics.h"
 #include "assembler/Evaluator.h"
 #include "assembler/Wrap32.h"
+#include "platform/Strings.h"
 
 namespace assembler {
 namespace {
@@ -31,17 +32,6 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
 }
 
 constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
-
-// The value of a hexadecimal digit of either case; 255 for any other byte.
-constexpr std::array<uint8_t, 256> MakeDigitValues() {
-  std::array<uint8_t, 256> values{};
-  for (auto& v : values) v = 255;
-  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<uint8_t>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c) values[c] = values[c - 'a' + 'A'] = static_cast<uint8_t>(c - 'a' + 10);
-  return values;
-}
-
-constexpr std::array<uint8_t, 256> kDigitValues = MakeDigitValues();
 
 // `c` is a byte, or -1 for none.
 bool HasClass(int c, uint8_t cls) { return c >= 0 && c < 256 && (kCharClasses[static_cast<size_t>(c)] & cls); }
@@ -93,8 +83,8 @@ bool ScanHexDigits(LexerState& L) {
   L.CurItem = I_Integer;
   uint32_t value = 0;
   bool any = false;
-  for (int c = At(L, L.LPos); c >= 0 && IsHexDigit(static_cast<char>(c)); c = At(L, L.LPos)) {
-    value = value * 16u + static_cast<uint32_t>(HexDigitValue(static_cast<char>(c)));
+  for (int c = At(L, L.LPos); c >= 0 && platform::HexDigitValue(static_cast<char>(c)) >= 0; c = At(L, L.LPos)) {
+    value = value * 16u + static_cast<uint32_t>(platform::HexDigitValue(static_cast<char>(c)));
     L.ITxt += static_cast<char>(c);
     ++L.LPos;
     any = true;
@@ -108,7 +98,7 @@ bool ScanHexDigits(LexerState& L) {
 bool DigitsValue(std::string_view digits, uint32_t base, uint32_t& value) {
   value = 0;
   for (char c : digits) {
-    const uint32_t d = kDigitValues[static_cast<unsigned char>(c)];
+    const uint32_t d = static_cast<uint32_t>(platform::HexDigitValue(c));  // -1 is above every base
     if (d >= base) return false;
     value = value * base + d;
   }

@@ -86,6 +86,6 @@ function(vesk_test name)
   # item of an ENVIRONMENT list as a property argument of its own, so only the first one reached
   # the tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1;TEST_TMPDIR=${scratch}/;TMPDIR=${scratch}")
+    "env;QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1;TEST_TMPDIR=${scratch}/;TMPDIR=${scratch};VESK_CONFIG_DIR=${scratch}/config")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

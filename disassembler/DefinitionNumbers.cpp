@@ -1,14 +1,9 @@
 #include "disassembler/DefinitionNumbers.h"
 
+#include "platform/Strings.h"
+
 namespace disassembler {
 namespace {
-
-int HexDigit(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
-}
 
 bool IsDecDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -27,7 +22,7 @@ bool ReadDigits(OperandCursor& c, unsigned base, int minDigits, std::uint64_t& v
   value = 0;
   int digits = 0;
   while (!c.AtEnd()) {
-    int d = base == 16 ? HexDigit(c.Peek()) : (IsDecDigit(c.Peek()) ? c.Peek() - '0' : -1);
+    int d = base == 16 ? platform::HexDigitValue(c.Peek()) : (IsDecDigit(c.Peek()) ? c.Peek() - '0' : -1);
     if (d < 0) break;
     value = value * base + static_cast<unsigned>(d);
     ++c.Pos;

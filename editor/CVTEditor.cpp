@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/KeyMapText.h"
+#include "platform/LocalTime.h"
 
 namespace editor {
 namespace {
@@ -19,7 +20,7 @@ void ConfigureScrollBar(TCVTScrollBar& bar, TScrollKind kind, std::function<void
 }  // namespace
 
 TCVTEditor::TCVTEditor(TLocalClock localClock)
-    : LocalClock(localClock ? std::move(localClock) : TLocalClock(CurrentLocalTime)) {
+    : LocalClock(localClock ? std::move(localClock) : TLocalClock(platform::CurrentLocalTime)) {
   FLines.resize(100);
   FnLines = 0;
 

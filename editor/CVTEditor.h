@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/CVTScrollBar.h"
 #include "editor/Canvas.h"
 #include "editor/Clipboard.h"
+#include "editor/DocumentStream.h"
 #include "editor/DosDateTime.h"
 #include "editor/EditorTypes.h"
 #include "editor/FindOptions.h"
@@ -393,6 +395,7 @@ class TCVTEditor : public TObject {
   void* GetLineUser(int32_t N) const;
   void SetLineUser(int32_t N, void* P);
   void SetLineText(int32_t N, const std::string& S);
+  void StoreLineText(int32_t N, const std::string& S);
   int32_t GetNextLine(int32_t N) const;
   int32_t GetPrevLine(int32_t N) const;
   int32_t GetNextVLine(int32_t N) const;
@@ -601,6 +604,67 @@ class TCVTEditor : public TObject {
   const TUndoRec* UndopAll() const { return UndoHistory.empty() ? nullptr : &UndoHistory.front(); }
   const TUndoRec* UndopLast() const { return UndoHistory.empty() ? nullptr : &UndoHistory.back(); }
 
+  // ---- Documents: plain text, the older editor's block files, the formatted format ------------
+  // The byte writer and reader of the formatted format (the host's user-block handlers use
+  // them too). A load reads the whole file; `LoadFile` views its bytes while the load runs.
+  TByteSink* SaveFile = nullptr;  // where the writer's flushes go while a save runs
+  std::string_view LoadFile;
+  std::vector<uint8_t> Buffer;  // the writer's bytes since the last flush (at most 1 MiB)
+  int64_t BufStart = 0;         // file offset of Buffer's first byte
+  int64_t BufPtr = 0;           // file offset of the next byte to read or write
+  int64_t BufEnd = 0;           // writer: one past the last byte; reader: end of the block
+  int64_t BufLen = 0;           // reader: one past the last byte of the file
+  uint16_t CheckSum = 0;
+  TDocResult SaveStatus;        // the first failure of the running save
+  // How the last load went; a damaged formatted document stays reported here until the next
+  // load, so the host can warn before it saves over the file.
+  TDocResult LoadStatus;
+
+  void SaveByte(uint8_t B);
+  void SaveWord(uint16_t W);
+  void SaveLong(uint32_t L);
+  void SaveString(std::string_view S);
+  void SaveBlock(const void* Buf, int32_t Count);
+  void SaveWordAt(int64_t Pos, uint16_t W);
+  void SaveFlush();
+  // Records a failure of the running save; the first one is what the save reports.
+  void SaveFailed(TDocStatus Status, const std::string& Message);
+  uint32_t ReadByte();
+  uint32_t ReadWord();
+  uint32_t ReadLong();
+  void ReadString(std::string& S);
+  void ReadBlock(void* Buf, int32_t Count);
+
+  // Life cycle.
+  void OpenDocument(const std::string& FileName);
+  void UnLoadDocument();
+  void CloseDocument() { UnLoadDocument(); }
+  void* FindDocument(const std::string&) const { return nullptr; }
+  void* FindDocumentAlias(const std::string&) const { return nullptr; }
+  void ShowDocument() { Invalidate(); }
+  void ClearChanges();
+
+  // Plain text. The loaders answer dsKept when the host kept unsaved changes.
+  TDocResult LoadTextDocument(const std::string& FileName);
+  TDocResult InsertTextDocument(const std::string& FileName);
+  TDocResult LoadTextStrings(const std::vector<std::string>& Strings);
+  void InsertTextStrings(const std::vector<std::string>& Strings);
+  TDocResult SaveTextDocument(const std::string& FileName, bool Overwrite);
+
+  // The older editor's block files; CPU names the keyword table's family ("AVR", "Z80" ...).
+  TDocResult LoadOrtaSysDocument(const std::string& FileName, const std::string& CPU);
+  TDocResult LoadOrtaSysBytes(const std::string& FileName, std::string_view Bytes, const std::string& CPU);
+  TDocResult InsertOrtasysDocument(const std::string& FileName, const std::string& CPU);
+  void InsertOrtasysBytes(std::string_view Bytes, const std::string& CPU);
+  TDocResult ExportDocumentToOldOrtaSys(const std::string& FileName, bool Overwrite);
+  TDocResult WriteOldOrtaSys(TByteSink& Sink);
+
+  // The formatted document (extension "CVA").
+  TDocResult SaveDocument(const std::string& FileName, bool Overwrite);
+  TDocResult WriteDocument(TByteSink& Sink);
+  TDocResult LoadDocument(const std::string& FileName);
+  TDocResult LoadDocumentBytes(const std::string& FileName, std::string_view Bytes);
+
  private:
   void SetFindStart();
   bool FindMatchAt(const std::string& S, int32_t Posn) const;
@@ -632,6 +696,30 @@ class TCVTEditor : public TObject {
   void NoteLineCountChange();
   void LinkVisible(int32_t L, int32_t& Last);
   int32_t StepBackVisible(int32_t From, int32_t Count) const;
+
+  // Documents.
+  bool StartLoad();
+  void FinishLoad();
+  void EnsureFirstLine();
+  void ClampLoadedView();
+  int32_t InsertLoadedLine(int32_t After, const std::string& Text);
+  void InsertLines(const std::vector<std::string>& Lines);
+  bool AskOverwrite(std::string& FileName);
+  TDocResult SaveThroughFile(const std::string& FileName, const std::function<TDocResult(TByteSink&)>& Write);
+  void BeginSave(TByteSink& Sink);
+  TDocResult EndSave();
+  void BeginLoad(std::string_view Bytes);
+  void EndLoad();
+  int64_t BeginBlock();
+  void EndBlock(int64_t Start, int32_t Block);
+  void SaveUserBlock(const std::function<void()>& Handler);
+  void SaveShortString(std::string_view S, std::size_t Max);
+  void SaveLineBlock(int32_t L, uint16_t Flags);
+  TDocResult ReadFormatted(std::string_view Bytes);
+  bool LoadDocumentBlock(uint16_t& Flags, int64_t& End);
+  int32_t LoadLineBlock(int32_t After, uint16_t Flags);
+  void ReadShortString(std::string& S, std::size_t Max);
+  void ReadUserBlock(const std::function<void(int32_t)>& Handler);
 };
 
 }  // namespace editor

@@ -30,11 +30,4 @@ bool UnpackDosDateTime(int32_t Packed, std::tm& t) {
   return true;
 }
 
-std::tm CurrentLocalTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return t;
-}
-
 }  // namespace editor

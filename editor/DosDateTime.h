@@ -14,8 +14,7 @@ int32_t PackDosDateTime(const std::tm& t);
 // day of 0, the 30th of February, an hour of 24 ...).
 bool UnpackDosDateTime(int32_t Packed, std::tm& t);
 
-// The current local date and time, as the editor's clock gives it unless a test injects another.
+// The current local date and time: platform::CurrentLocalTime unless a test injects another.
 using TLocalClock = std::function<std::tm()>;
-std::tm CurrentLocalTime();
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/ColourRuns.h"
+#include "platform/Strings.h"
 
 namespace editor {
 namespace {
@@ -13,14 +14,7 @@ constexpr int64_t kIntLimit = int64_t{1} << 32;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool IsHex(char c) { return HexValue(c) >= 0; }
+bool IsHex(char c) { return platform::HexDigitValue(c) >= 0; }
 
 // S at a 1-based position, NUL outside the string.
 char At(std::string_view s, int64_t pos) {
@@ -457,7 +451,7 @@ void StringToInt(const TCharClasses& Classes, std::string_view S, int32_t Start,
         break;
       case State::Hex:
         if (IsHex(ch)) {
-          Value = Value * 16 + HexValue(ch);
+          Value = Value * 16 + platform::HexDigitValue(ch);
         } else {
           Error = true;
         }
@@ -482,7 +476,7 @@ void StringToInt(const TCharClasses& Classes, std::string_view S, int32_t Start,
             Value = Value * 256 + simple;
             i += 2;
           } else if (InIdent(Classes.FHexPfx, nx) && i + 3 < last && IsHex(At(S, i + 2)) && IsHex(At(S, i + 3))) {
-            Value = Value * 256 + HexValue(At(S, i + 2)) * 16 + HexValue(At(S, i + 3));
+            Value = Value * 256 + platform::HexDigitValue(At(S, i + 2)) * 16 + platform::HexDigitValue(At(S, i + 3));
             i += 4;
           } else if (IsDigit(nx) && i + 3 < last && IsDigit(At(S, i + 2)) && IsDigit(At(S, i + 3))) {
             int v = (nx - '0') * 100 + (At(S, i + 2) - '0') * 10 + (At(S, i + 3) - '0');
@@ -557,7 +551,7 @@ void StringToStr(const TCharClasses& Classes, std::string_view S, int32_t Start,
         i += 2;
       } else if (InIdent(Classes.FHexPfx, nx) && i + 3 <= lastInner && IsHex(At(S, i + 2)) &&
                  IsHex(At(S, i + 3))) {
-        add(HexValue(At(S, i + 2)) * 16 + HexValue(At(S, i + 3)));
+        add(platform::HexDigitValue(At(S, i + 2)) * 16 + platform::HexDigitValue(At(S, i + 3)));
         i += 4;
       } else if (IsDigit(nx) && i + 3 <= lastInner && IsDigit(At(S, i + 2)) && IsDigit(At(S, i + 3))) {
         int v = (nx - '0') * 100 + (At(S, i + 2) - '0') * 10 + (At(S, i + 3) - '0');

@@ -35,5 +35,7 @@ using TickSource = std::function<unsigned long long()>;
 
 // The process's monotonic clock in milliseconds.
 unsigned long long MonotonicMs();
+// The same clock in microseconds.
+unsigned long long MonotonicUs();
 
 }  // namespace platform

@@ -44,18 +44,22 @@ std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 void AppendHex(std::string& out, unsigned long long value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   // Filled from the end of a buffer wide enough for 16 digits, so no digit is ever moved.
   char buf[16];
   char* first = buf + sizeof buf;
   do {
-    *--first = kDigits[value & 15];
+    *--first = detail::kHexDigits[value & 15];
     value >>= 4;
   } while (value != 0);
   const std::size_t used = static_cast<std::size_t>(buf + sizeof buf - first);
   const std::size_t width = digits > 0 ? static_cast<std::size_t>(digits) : 0;
   if (width > used) out.append(width - used, '0');
   out.append(first, used);
+}
+
+void AppendFixedHex(std::string& out, unsigned long long value, int digits) {
+  char buf[16];
+  out.append(buf, static_cast<size_t>(PutFixedHex(buf, value, digits > 16 ? 16 : digits) - buf));
 }
 
 std::string IntToHex(unsigned long long value, int digits) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/Strings.h"
+
 namespace programmer {
 namespace {
 
@@ -49,12 +51,7 @@ uint16_t CalcCRC16(const uint8_t* data, size_t len, uint16_t initial) {
   return crc;
 }
 
-int32_t HexCharToInt(char C) {
-  if (C >= '0' && C <= '9') return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
+int32_t HexCharToInt(char C) { return platform::HexDigitValue(C); }
 
 bool DecToInt(const std::string& S, uint32_t& V) { return TakeDigits(S, V, 10); }
 bool HexToInt(const std::string& S, uint32_t& V) { return TakeDigits(S, V, 16); }

@@ -1,5 +1,6 @@
 #include "shell/CodeHexDump.h"
 
+#include "platform/Strings.h"
 #include "shell/ReportingServices.h"
 
 namespace shell {
@@ -14,11 +15,6 @@ constexpr uint32_t kMirelViewBytes = 0x10000;
 
 uint8_t ByteAt(const std::vector<uint8_t>& image, uint64_t address) {
   return address < image.size() ? image[static_cast<size_t>(address)] : kErased;
-}
-
-void AppendHex(std::string& out, uint64_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
 }
 
 bool AnyUsed(const std::vector<uint8_t>& image, uint64_t from, uint64_t count) {
@@ -39,11 +35,11 @@ uint64_t NextUsed(const std::vector<uint8_t>& image, uint64_t from, uint64_t siz
 
 std::string HexDumpLine(const std::vector<uint8_t>& image, uint32_t address, int addressDigits) {
   std::string line;
-  AppendHex(line, address, addressDigits);
+  platform::AppendFixedHex(line, address, addressDigits);
   line += "  ";
   for (uint32_t i = 0; i < kLineBytes; ++i) {
     if (i > 0) line += ' ';
-    AppendHex(line, ByteAt(image, uint64_t{address} + i), 2);
+    platform::AppendFixedHex(line, ByteAt(image, uint64_t{address} + i), 2);
   }
   line += " ; ";
   for (uint32_t i = 0; i < kLineBytes; ++i) line += PrintableChar(ByteAt(image, uint64_t{address} + i));

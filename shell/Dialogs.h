@@ -8,7 +8,7 @@
 namespace shell {
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-enum class TMsgDlgBtn { mbYes, mbNo, mbCancel, mbOK };
+enum class TMsgDlgBtn { mbYes, mbNo, mbCancel, mbOK, mbAbort };
 
 class Dialogs {
  public:

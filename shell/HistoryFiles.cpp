@@ -4,7 +4,7 @@
 
 #include "platform/Path.h"
 #include "platform/Strings.h"
-#include "shell/IniFile.h"
+#include "shell/CVTRegistry.h"
 
 namespace shell {
 namespace {
@@ -51,19 +51,34 @@ void THistoryFiles::SetPosition(int value) {
   position_ = value;
 }
 
+// The INI file as it stands: the one in the config folder, or while that does not exist yet the
+// fall-back one, whose contents are then written to the config folder.
+SettingsFile THistoryFiles::LoadIni() const {
+  SettingsFile ini(IniFile);
+  if (!platform::FileExists(IniFile) && !FallbackIniFile.empty()) {
+    SettingsFile old(FallbackIniFile);
+    if (old.Load()) ini.Parse(old.Text());
+    return ini;
+  }
+  ini.Load();
+  return ini;
+}
+
 std::vector<std::string> THistoryFiles::ReadList() const {
-  shell::IniFile ini;
-  if (!ini.Load(IniFile) && !FallbackIniFile.empty()) ini.Load(FallbackIniFile);
+  const SettingsFile ini = LoadIni();
   std::vector<std::string> names;
-  for (int n = 1; n <= maxItems_; ++n) names.push_back(ini.ReadString(IniKey, std::to_string(n)));
+  for (int n = 1; n <= maxItems_; ++n) {
+    std::string value;
+    ini.ReadValue(IniKey, std::to_string(n), value);
+    names.push_back(value);
+  }
   return names;
 }
 
 void THistoryFiles::WriteList(const std::vector<std::string>& names) const {
-  shell::IniFile ini;
-  if (!ini.Load(IniFile) && !FallbackIniFile.empty()) ini.Load(FallbackIniFile);
-  for (size_t i = 0; i < names.size(); ++i) ini.WriteString(IniKey, std::to_string(i + 1), names[i]);
-  ini.Save(IniFile);
+  SettingsFile ini = LoadIni();
+  for (size_t i = 0; i < names.size(); ++i) ini.WriteValue(IniKey, std::to_string(i + 1), names[i]);
+  ini.Save();
 }
 
 void THistoryFiles::UpdateList(const std::string& fileName) {

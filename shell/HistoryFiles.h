@@ -20,6 +20,8 @@ class HistoryMenu {
 
 enum class TSeparatorStyle { sepNone, sepTop, sepBottom, sepBoth };
 
+class SettingsFile;
+
 class THistoryFiles {
  public:
   int MaxItems() const { return maxItems_; }
@@ -62,6 +64,7 @@ class THistoryFiles {
   std::string Caption(int number, const std::string& fileName) const;
 
  private:
+  SettingsFile LoadIni() const;
   void WriteList(const std::vector<std::string>& names) const;
   void ErrorBox(const std::string& text) const;
 

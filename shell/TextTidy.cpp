@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "editor/CVTEditor.h"
 #include "platform/Strings.h"
 
 namespace shell {
@@ -144,6 +145,26 @@ std::vector<std::string> TidyLines(const std::vector<std::string>& lines) {
   out.reserve(lines.size());
   for (const std::string& line : lines) out.push_back(tidy.TidySourceLine(line));
   return out;
+}
+
+bool TidyEditor(editor::TCVTEditor& ed) {
+  TextTidy tidy;
+  tidy.TidyInit();
+  bool changed = false;
+  ed.EditBegin();
+  for (int32_t n = 1; n <= ed.FnLines; ++n) {
+    const std::string text = ed.GetLineText(n);
+    const std::string tidied = tidy.TidySourceLine(text);
+    if (platform::TrimRight(tidied) == text) continue;
+    ed.SetLineText(n, tidied);
+    changed = true;
+  }
+  ed.EditCommit();
+  if (changed) {
+    ed.UpdateView();
+    ed.Invalidate();
+  }
+  return changed;
 }
 
 }  // namespace shell

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace editor {
+class TCVTEditor;
+}
+
 namespace shell {
 
 // The formatter's state, carried from line to line of one run.
@@ -39,5 +43,9 @@ std::string TidyFirstWord(const std::string& line);
 
 // Tidies the lines of one source, as one run.
 std::vector<std::string> TidyLines(const std::vector<std::string>& lines);
+
+// Tidies a formatted editor's text through its editing path: one undo step, and the source
+// counts as changed when a line changed. True when any line changed.
+bool TidyEditor(editor::TCVTEditor& ed);
 
 }  // namespace shell

@@ -47,9 +47,12 @@ std::vector<uint8_t> BuildDeviceFrame(uint8_t status, uint8_t channel, const std
   return frame;
 }
 
-ProgSim::ProgSim(std::string version) : Version(std::move(version)) {}
+ProgSim::ProgSim(std::string version) : Version(std::move(version)) {
+  Debug.Send = [this](std::vector<uint8_t> data) { Reply(2, std::move(data)); };
+}
 
 void ProgSim::FeedHost(const uint8_t* data, size_t count) {
+  BytesFromHost += count;
   if (BaudRate != 0) {
     rxFreeUs_ = std::max(rxFreeUs_, nowUs_) + WireUs(count);
     inbound_.push_back({rxFreeUs_, std::vector<uint8_t>(data, data + count)});
@@ -122,7 +125,16 @@ void ProgSim::HandleFrame(const HostFrame& frame) {
       HandleSystem(frame.Data);
       break;
     case 1:
-      if (auto reply = Avr.Handle(frame.Data)) Reply(1, std::move(*reply));
+      // A message without an answer is followed by a status, so the host learns at once that
+      // the channel is free again instead of at the next heartbeat.
+      if (auto reply = Avr.Handle(frame.Data)) {
+        Reply(1, std::move(*reply));
+      } else if (!faults.ShortReplies) {
+        Reply(0, {'S', Pwm});
+      }
+      break;
+    case 2:
+      Debug.HandleHost(frame.Data);
       break;
     case 3:
       HandleJennic(frame.Data);
@@ -214,6 +226,7 @@ void ProgSim::AdvanceUs(unsigned long long nowUs) {
     pending_.pop_front();
     SendFrame(p.Channel, p.Data);
   }
+  Debug.Advance(now_);
   if (HeartbeatMs != 0 && now_ - lastHeartbeat_ >= HeartbeatMs) {
     lastHeartbeat_ = now_;
     SendHeartbeat();
@@ -236,6 +249,7 @@ void ProgSim::SendFrame(uint8_t channel, const std::vector<uint8_t>& data) {
 }
 
 void ProgSim::Emit(const std::vector<uint8_t>& bytes) {
+  BytesToHost += bytes.size();
   if (BaudRate != 0) {
     txFreeUs_ = std::max(txFreeUs_, nowUs_) + WireUs(bytes.size());
     outbound_.push_back({txFreeUs_, bytes});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AvrDeviceModel.h"
+#include "DebugPorts.h"
 #include "JennicBoot.h"
 
 namespace progsim {
@@ -64,9 +65,13 @@ class ProgSim {
   uint8_t Pwm = 0;
   uint32_t Resets = 0;
   uint32_t HostBadFrames = 0;
+  // Bytes that crossed the wire each way (stuffed, as sent).
+  unsigned long long BytesFromHost = 0;
+  unsigned long long BytesToHost = 0;
   std::vector<HostFrame> Received;
   std::string JennicConsoleIn;  // bytes the host wrote to the Jennic's application
   JennicBoot Jennic;
+  DebugPorts Debug;  // channel 2: the debug ports' traffic and the target's RAM
 
  private:
   enum class RxStep { Idle, Channel, LenL, LenH, Data, CrcL, CrcH };

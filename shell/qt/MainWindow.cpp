@@ -1,5 +1,8 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDialog>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
@@ -18,14 +21,23 @@
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/Dialogs.h"
+#include "shell/CVTRegistry.h"
+#include "shell/FileCommands.h"
+#include "shell/HistoryFiles.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
 #include "shell/qt/FindDlg.h"
+#include "shell/qt/MainMenus.h"
+#include "shell/qt/MemoTidy.h"
 #include "shell/qt/MirelHelpWindow.h"
 #include "shell/qt/MirelPage.h"
+#include "shell/qt/PlainFindDialog.h"
+#include "shell/qt/QtHistoryMenu.h"
+#include "shell/qt/WindowFileHost.h"
 #include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/SerialDebugPage.h"
 
 namespace shell {
 namespace {
@@ -101,6 +113,9 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   mSymbols_ = AddReadOnlyMemo("tsVeskSyms", "mSymbols");
   BuildAssembleCommand();
   BuildDisassemblerPagesAndWindows();
+  BuildFileCommandsAndMenus();
+  serialDebug_ = new SerialDebugPage(nullptr, {}, Page("tSerialDbg"));
+  (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
   resize(1000, 700);
 }
 
@@ -129,6 +144,125 @@ void MainWindow::BuildDisassemblerPagesAndWindows() {
   about_ = new AboutForm(history_, this);
   mirelHelp_ = new MirelHelpWindow(this);
   findDlg_ = new FindDlg(this);
+}
+
+// The recent-files list lives in the config folder (read from beside the program until it exists
+// there); entries in the program's own folder are listed by their names alone.
+void MainWindow::BuildFileCommandsAndMenus() {
+  fileHost_ = std::make_unique<WindowFileHost>(*this);
+  historyFiles_ = std::make_unique<THistoryFiles>();
+  const std::string program = QCoreApplication::applicationFilePath().toStdString();
+  historyFiles_->SetMaxItems(20);
+  historyFiles_->IniKey = "History Files";
+  historyFiles_->IniFile = platform::JoinPath(SettingsFile::ConfigDir(), platform::BaseName(platform::ChangeExtension(program, ".ini")));
+  historyFiles_->FallbackIniFile = platform::ChangeExtension(program, ".ini");
+  historyFiles_->LocalPath = platform::DirName(program);
+  historyFiles_->OnErrorBox = [this](const std::string& text) { dialogs_->ShowError(text); };
+  files_ = std::make_unique<FileCommands>(*fileHost_, *dialogs_, historyFiles_.get());
+  historyFiles_->OnClickHistoryItem = [this](const std::string& f) { files_->HistoryFilesClickHistoryItem(f); };
+
+  MainMenuHandlers h;
+  h.New1Click = [this] { files_->New1Click(); };
+  h.Open1Click = [this] { files_->Open1Click(); };
+  h.SaveClick = [this] { files_->SaveClick(); };
+  h.SaveAsClick = [this] { files_->SaveAsClick(); };
+  h.SaveAllClick = [this] { files_->SaveAllClick(); };
+  h.Exit1Click = [this] { close(); };
+  h.OpenOrtaClick = [this](int kind) { files_->OpenOrtaSysClick(kind); };
+  h.Cut1Click = [this] { if (QPlainTextEdit* m = ActiveMemo()) m->cut(); };
+  h.Copy1Click = [this] { if (QPlainTextEdit* m = ActiveMemo()) m->copy(); };
+  h.Paste1Click = [this] { if (QPlainTextEdit* m = ActiveMemo()) m->paste(); };
+  h.Find1Click = [this] { Find1Click(); };
+  h.mnuTidyTextClick = [this] { mnuTidyTextClick(); };
+  h.mnuCleanClick = [this] { files_->mnuCleanClick(); };
+  h.mnuMirelHelpClick = [this] { mirelHelp_->show(); mirelHelp_->raise(); };
+  h.About1Click = [this] { about_->ShowCentred(); };
+  h.mnuShrinkClick = [this] { mnuShrinkClick(); };
+  menus_ = std::make_unique<MainMenus>(menuBar(), h);
+  reopenMenu_ = std::make_unique<QtHistoryMenu>(menus_->Reopen(), *historyFiles_);
+  historyFiles_->SetParentMenu(reopenMenu_.get());
+  historyFiles_->UpdateParentMenu();
+
+  // The Config page's controls, where the page has them.
+  if (auto* box = findChild<QCheckBox*>(QStringLiteral("cbEnableMirel")))
+    connect(box, &QCheckBox::toggled, this, &MainWindow::cbEnableMirelClick);
+  if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
+    connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
+
+  plainFind_ = new PlainFindDialog(this);
+  plainFind_->OnFind = [this](const std::string& text) { FindFind(text); };
+  connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
+}
+
+QTabWidget* MainWindow::pcVesk() const { return findChild<QTabWidget*>(QStringLiteral("pcVesk")); }
+
+QPlainTextEdit* MainWindow::ActiveMemo() const {
+  const QString page = pcMainApp_->currentWidget() ? pcMainApp_->currentWidget()->objectName() : QString();
+  if (page == QLatin1String("tsVeskCode")) return VeskHexMemo_;
+  if (page == QLatin1String("tsVeskSyms")) return mSymbols_;
+  if (page == QLatin1String("tsMirel")) return mirel_->mDefn();
+  if (page == QLatin1String("tsMirelCode")) return mirelCode_->Memo();
+  return sourceMemo_;
+}
+
+// Plain mode has no find dialog of its own options: the standard one searches the active memo.
+void MainWindow::Find1Click() {
+  plainFind_->show();
+  plainFind_->raise();
+}
+
+void MainWindow::FindFind(const std::string& findText) {
+  QPlainTextEdit* memo = ActiveMemo();
+  if (memo == nullptr) return;
+  const PlainMemoFind::Result r = plainFindState_.FindFind(FromQString(memo->toPlainText()), findText, true);
+  if (!r.Found) {
+    dialogs_->MessageDlg(r.Message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return;
+  }
+  QTextCursor cursor(memo->document());
+  cursor.setPosition(r.SelStart);
+  cursor.setPosition(r.SelStart + r.SelLength, QTextCursor::KeepAnchor);
+  memo->setTextCursor(cursor);
+  memo->setFocus();
+}
+
+void MainWindow::mnuTidyTextClick() {
+  if (pcVesk()->currentWidget() == sourceMemo_) TidyMemo(sourceMemo_);
+}
+
+void MainWindow::mnuShrinkClick() {
+  auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
+  const int room = splitter->height() - splitter->handleWidth();  // what the two panes share
+  const int sources = height() * 3 / 4;
+  splitter->setSizes({sources, std::max(room - sources, 0)});
+}
+
+void MainWindow::SetEditorFont(const std::string& name, int size) {
+  QFont font = sourceMemo_->font();
+  font.setFamily(ToQString(name));
+  font.setPointSize(size);
+  sourceMemo_->setFont(font);
+  QFont view = VeskHexMemo_->font();
+  view.setFamily(ToQString(name));
+  view.setPointSize(size);
+  VeskHexMemo_->setFont(view);
+  const char* views[] = {"mSymbols", "mDbgRx", "mDefn", "mOutput", "mDebugMemo"};
+  for (const char* viewName : views)
+    if (auto* memo = findChild<QPlainTextEdit*>(QString::fromLatin1(viewName))) memo->setFont(view);
+}
+
+// The font dialog starts with the source's font; only its name and size are taken.
+void MainWindow::btnSetFontClick() {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, sourceMemo_->font(), this);
+  if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel)
+    event->ignore();
+  else
+    event->accept();
 }
 
 void MainWindow::cbEnableMirelClick(bool enabled) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/FindAcrossSources.h"
 #include "shell/SourceRecords.h"
 
 namespace assembler {
@@ -25,12 +26,19 @@ class MemoReport;
 class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
+class SerialDebugPage;
 class MirelPage;
 class CodeViewPage;
 class AboutForm;
 class HistoryForm;
 class MirelHelpWindow;
 class FindDlg;
+class FileCommands;
+class THistoryFiles;
+class QtHistoryMenu;
+class MainMenus;
+class PlainFindDialog;
+class WindowFileHost;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -54,6 +62,7 @@ class MainWindow : public QMainWindow {
   assembler::AsmContext& Assembly() { return *A_; }
   AssembleCommand& Command() { return *command_; }
   Dialogs& Dlg() { return *dialogs_; }
+  SerialDebugPage* SerialDebug() const { return serialDebug_; }
 
   void btnAssembleClick();
   void AssBTNClick();
@@ -68,6 +77,25 @@ class MainWindow : public QMainWindow {
   // "Enable Mirel": the tabs of both disassembler pages shown or hidden.
   void cbEnableMirelClick(bool enabled);
 
+  // The File, Edit, Backup and Help menus and what they act on.
+  FileCommands& Files() const { return *files_; }
+  THistoryFiles& HistoryFiles() const { return *historyFiles_; }
+  PlainFindDialog& PlainFind() const { return *plainFind_; }
+  QTabWidget* pcVesk() const;
+  // The memo the clipboard commands and the plain find act on, or none.
+  QPlainTextEdit* ActiveMemo() const;
+  void Find1Click();
+  void FindFind(const std::string& findText);
+  void mnuTidyTextClick();
+  void mnuShrinkClick();
+  // The font of every source tab, then of the code view, whose font the other text views take.
+  void SetEditorFont(const std::string& name, int size);
+  void btnSetFontClick();
+
+ protected:
+  // The close request: every changed source and the definition are offered for saving first.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
@@ -77,9 +105,11 @@ class MainWindow : public QMainWindow {
   void BuildAssembleCommand();
   void CopyEditorLines();
   void BuildDisassemblerPagesAndWindows();
+  void BuildFileCommandsAndMenus();
+  friend class WindowFileHost;
 
   std::string mainSource_;
-  std::string mainFileName_;  // record 0's file, empty for "NEWFILE.ASM"
+  std::string mainFileName_;  // record 0's file: empty or "NEWFILE.ASM" for a new source
   QTabWidget* pcMainApp_ = nullptr;
   QLabel* panels_[3] = {};
   QLabel* counts_[3] = {};
@@ -89,6 +119,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
   bool bProgReportToStatus_ = false;
+  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
 
   // Until source tabs of their own exist, included files are read from disk at every run.
   SourceRecords sources_;
@@ -107,6 +138,14 @@ class MainWindow : public QMainWindow {
   AboutForm* about_ = nullptr;
   MirelHelpWindow* mirelHelp_ = nullptr;
   FindDlg* findDlg_ = nullptr;
+
+  std::unique_ptr<WindowFileHost> fileHost_;
+  std::unique_ptr<THistoryFiles> historyFiles_;
+  std::unique_ptr<FileCommands> files_;
+  std::unique_ptr<MainMenus> menus_;
+  std::unique_ptr<QtHistoryMenu> reopenMenu_;
+  PlainFindDialog* plainFind_ = nullptr;
+  PlainMemoFind plainFindState_;
 };
 
 }  // namespace shell

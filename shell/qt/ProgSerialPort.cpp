@@ -33,6 +33,8 @@ bool ProgSerialPort::Open(const std::string& devicePath) {
   // Pseudo-terminals and some adapters have no modem lines; that refusal is harmless.
   port_.setDataTerminalReady(false);
   port_.setRequestToSend(false);
+  // Bytes that waited in the port from before it was opened belong to no frame of ours.
+  port_.clear(QSerialPort::AllDirections);
   port_.clearError();
   return true;
 }

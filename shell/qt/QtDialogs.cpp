@@ -24,6 +24,7 @@ QMessageBox::StandardButton ButtonOf(TMsgDlgBtn button) {
     case TMsgDlgBtn::mbYes: return QMessageBox::Yes;
     case TMsgDlgBtn::mbNo: return QMessageBox::No;
     case TMsgDlgBtn::mbCancel: return QMessageBox::Cancel;
+    case TMsgDlgBtn::mbAbort: return QMessageBox::Abort;
     case TMsgDlgBtn::mbOK: break;
   }
   return QMessageBox::Ok;

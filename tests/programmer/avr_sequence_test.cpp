@@ -329,4 +329,30 @@ TEST(AvrSequence, SingleCommandsAreSentWithoutWaiting) {
   EXPECT_EQ(rig.sim.Avr.Commands.back(), 'u');
 }
 
+TEST(AvrSimulator, PacesBothDirectionsAtItsBaudRate) {
+  progsim::ProgSim sim;
+  sim.HeartbeatMs = 0;
+  sim.BaudRate = 10000;  // one byte a millisecond
+  std::vector<uint8_t> out;
+  unsigned long long firstOut = 0;
+  sim.OnOutput = [&](const uint8_t* data, size_t count) { out.insert(out.end(), data, data + count); };
+  const uint8_t reset[] = {0xA7, 0x01, 0x01, 0x00, 'r', 0, 0};
+  std::vector<uint8_t> frame(reset, reset + 5);
+  const uint16_t crc = progsim::Crc16(frame.data() + 1, 4);
+  frame.push_back(static_cast<uint8_t>(crc));
+  frame.push_back(static_cast<uint8_t>(crc >> 8));
+  sim.FeedHost(frame.data(), frame.size());
+  sim.AdvanceUs(6999);
+  EXPECT_TRUE(sim.Avr.Commands.empty());  // its last byte has not arrived yet
+  sim.AdvanceUs(7000);
+  EXPECT_EQ(sim.Avr.Commands, "r");
+  const size_t replyBytes = progsim::BuildDeviceFrame(0, 1, sim.Avr.Status()).size();
+  for (unsigned long long t = 7000; out.empty() && t < 200000; t += 100) {
+    sim.AdvanceUs(t);
+    firstOut = t;
+  }
+  EXPECT_EQ(firstOut, 7000 + replyBytes * 1000);
+  EXPECT_EQ(out.size(), replyBytes);
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "ScratchDir.h"
 #include "shell/HistoryFiles.h"
-#include "shell/IniFile.h"
+#include "shell/CVTRegistry.h"
 
 namespace {
 
@@ -55,9 +55,11 @@ TEST_F(HistoryFiles, OpeningABAndAAgainGivesAThenB) {
   EXPECT_EQ(keys[0], Path("a.asm"));
   EXPECT_EQ(keys[1], Path("b.asm"));
   for (size_t i = 2; i < 20; ++i) EXPECT_EQ(keys[i], "") << i;
-  shell::IniFile ini;
-  ASSERT_TRUE(ini.Load(history.IniFile));
-  EXPECT_EQ(ini.ReadString("History Files", "20", "missing"), "");  // the written list is always full
+  shell::SettingsFile ini(history.IniFile);
+  ASSERT_TRUE(ini.Load());
+  std::string last = "missing";
+  EXPECT_TRUE(ini.ReadValue("History Files", "20", last));  // the written list is always full
+  EXPECT_EQ(last, "");
 }
 
 TEST_F(HistoryFiles, TwentyFiveFilesKeepTheTwentyNewest) {
@@ -144,33 +146,13 @@ TEST_F(HistoryFiles, ErrorBoxesForAMissingMenuAndAPositionOutOfRange) {
 }
 
 TEST_F(HistoryFiles, AListBesideTheProgramIsReadUntilTheConfigFolderHasOne) {
-  shell::IniFile old;
-  old.WriteString("History Files", "1", "/old/a.asm");
-  ASSERT_TRUE(old.Save(dir / "prog/vesk.ini"));
+  dir.Write("prog/vesk.ini", "[History Files]\r\n1=/old/a.asm\r\n");
   history.FallbackIniFile = dir / "prog/vesk.ini";
   history.UpdateParentMenu();
   EXPECT_EQ(history.Items(), (Names{"/old/a.asm"}));
   history.UpdateList("/new/b.asm");
   EXPECT_EQ(Keys()[1], "/old/a.asm");
   EXPECT_TRUE(dir.Exists("config/vesk.ini"));
-}
-
-TEST(IniFile, ValuesRoundTripAndOtherLinesStay) {
-  shelltest::ScratchDir dir("ini");
-  dir.Write("a.ini", "; kept\r\n[Other]\r\nx=1\r\n[history files]\r\n1=old\r\n");
-  shell::IniFile ini;
-  ASSERT_TRUE(ini.Load(dir / "a.ini"));
-  EXPECT_EQ(ini.ReadString("History Files", "1"), "old");
-  ini.WriteString("HISTORY FILES", "2", "a\\b\r\nc=d");
-  ini.WriteString("New", "k", "v");
-  ASSERT_TRUE(ini.Save(dir / "a.ini"));
-  shell::IniFile again;
-  ASSERT_TRUE(again.Load(dir / "a.ini"));
-  EXPECT_EQ(again.ReadString("history files", "2"), "a\\b\r\nc=d");
-  EXPECT_EQ(again.ReadString("Other", "X"), "1");
-  EXPECT_EQ(again.ReadString("New", "k"), "v");
-  EXPECT_EQ(again.Lines().front(), "; kept");
-  EXPECT_EQ(again.ReadString("Missing", "k", "dflt"), "dflt");
 }
 
 }  // namespace

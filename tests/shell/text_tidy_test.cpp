@@ -115,3 +115,32 @@ TEST(TextTidy, OnlyBlanksChangeAndARunStartsAfresh) {
 }
 
 }  // namespace
+
+#include "editor/Canvas.h"
+#include "editor/CVTEditor.h"
+#include "tests/editor/EditorFixture.h"
+
+namespace {
+
+TEST(TextTidyEditor, TidyingIsOneUndoStepAndMarksTheSourceChanged) {
+  editor::TCVTEditor e;
+  editor::TRecordingCanvas canvas;
+  editor_test::Paint(e, canvas);
+  const Lines before = {"start ldi r16,1 ; go", "        ; kept", "  nop"};
+  editor_test::SetLines(e, before);
+  e.UpdateView();
+  e.UndoFreeAll();
+  e.EditChangedF = false;
+  ASSERT_TRUE(shell::TidyEditor(e));
+  EXPECT_EQ(editor_test::Texts(e), (Lines{"start" + std::string(19, ' ') + "ldi r16,1 " + std::string(22, ' ') + "; go",
+                                          "        ; kept", std::string(24, ' ') + "nop"}));
+  EXPECT_TRUE(e.EditChangedF);
+  e.Undo();
+  EXPECT_EQ(editor_test::Texts(e), before);
+  ASSERT_TRUE(shell::TidyEditor(e));
+  e.EditChangedF = false;
+  EXPECT_FALSE(shell::TidyEditor(e));  // a tidy text stays as it is and unchanged
+  EXPECT_FALSE(e.EditChangedF);
+}
+
+}  // namespace
