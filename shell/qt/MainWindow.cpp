@@ -28,6 +28,7 @@
 #include "shell/CVTRegistry.h"
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
+#include "shell/TextTidy.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
@@ -169,6 +170,8 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_ = std::make_unique<WindowSettings>(*this, *splitter_, *tabs_);
   windowSettings_->CommandLineSource = mainSource_;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
+  windowSettings_->DefinitionFileName = [this] { return files_->MirelFileName(); };
+  windowSettings_->OnRestoreDefinitionFile = [this](const std::string& name) { files_->RestoreDefinitionFile(name); };
   SettingsStore(settings_).ExtractFromRegistry(*windowSettings_);
   // The check box shows the setting; the mode in force is the one read at the start.
   windowSettings_->SetBool("cbSyntaxHighlighting",
@@ -322,7 +325,9 @@ void MainWindow::FindFind(const std::string& findText) {
 }
 
 void MainWindow::mnuTidyTextClick() {
-  if (QPlainTextEdit* memo = tabPages_->MemoWidget(ActiveSourceTab())) TidyMemo(memo);
+  const int index = ActiveSourceTab();
+  if (TOurEditor* editor = Sources().OurEditor(index)) TidyEditor(*editor);
+  else if (QPlainTextEdit* memo = tabPages_->MemoWidget(index)) TidyMemo(memo);
 }
 
 void MainWindow::mnuShrinkClick() {
@@ -351,10 +356,13 @@ void MainWindow::btnSetFontClick() {
   if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
 
-// Every close request writes the settings, also one that a save prompt then cancels.
+// Every close request writes the settings after the save prompts (so a name chosen in one is
+// the one remembered), also when a prompt cancels the close.
 void MainWindow::closeEvent(QCloseEvent* event) {
+  const bool cancelled =
+      files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel;
   SaveToRegistry();
-  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel)
+  if (cancelled)
     event->ignore();
   else
     event->accept();

@@ -172,6 +172,26 @@ TEST_F(FileMenus, TheDefinitionIsSavedAndOpenedOnTheDisassemblerPage) {
   EXPECT_EQ(Memo("mDefn")->toPlainText(), QStringLiteral("b4"));
 }
 
+TEST_F(FileMenus, TheDefinitionFileAndANameChosenWhileClosingAreRememberedForTheNextStart) {
+  window->cbEnableMirelClick(true);
+  window->pcMainApp()->setCurrentWidget(window->Page("tsMirel"));
+  Type(Memo("mDefn"), QStringLiteral("b4"));
+  dialogs.FileNames = {dir / "prog.def"};
+  Entry("SaveAs1")->trigger();
+  window->pcMainApp()->setCurrentWidget(window->Page("tsSource"));
+  Type(Source(), QStringLiteral(" nop"));
+  dialogs.Answers = {TMsgDlgBtn::mbYes};
+  dialogs.FileNames = {dir / "chosen.asm"};
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(dir.Read("chosen.asm"), " nop\r\n");
+
+  shell::MainWindow next(std::string(), &dialogs);
+  EXPECT_EQ(next.findChild<QPlainTextEdit*>(QStringLiteral("mDefn"))->toPlainText(), QStringLiteral("b4"));
+  EXPECT_EQ(next.Files().MirelFileName(), dir / "prog.def");
+  EXPECT_EQ(next.findChild<QPlainTextEdit*>(QStringLiteral("SourceMemo0"))->toPlainText(), QStringLiteral(" nop"));
+  EXPECT_FALSE(next.findChild<QPlainTextEdit*>(QStringLiteral("mDefn"))->document()->isModified());
+}
+
 TEST_F(FileMenus, CopyToVeskAsksFirstAndLeavesANamelessMainSource) {
   Memo("mOutput")->setPlainText(QStringLiteral("                ORG $0000"));
   Type(Source(), QStringLiteral(" nop"));
