@@ -1,19 +1,15 @@
 #pragma once
-// The one application object of the shell tests, made on first use, whichever test file asks.
+// The shell tests' application object (the one of TestApp.h) and where their screenshots go.
 #include <QApplication>
 
 #include <filesystem>
 #include <string>
 
+#include "TestApp.h"
+
 namespace shelltest {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+inline QApplication& App() { return guitest::App(); }
 
 // Where screenshots of pages and windows go: below the build folder.
 inline std::string ScreenshotPath(const std::string& name) {

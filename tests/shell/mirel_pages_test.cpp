@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -156,7 +157,9 @@ TEST_F(MirelWindow, TheSmallWindowsShowAndHide) {
   EXPECT_TRUE(about.isVisible());
   EXPECT_EQ(about.height(), shell::AboutForm::kShortHeight);
   Grab(&about, "about");
-  about.Image1DblClick();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier, guitest::TestMouse());
+  QApplication::sendEvent(about.Image1(), &dbl);
   EXPECT_EQ(about.height(), shell::AboutForm::kTallHeight);
   about.Image1DblClick();
   EXPECT_EQ(about.height(), shell::AboutForm::kShortHeight);
