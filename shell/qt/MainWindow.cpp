@@ -278,9 +278,7 @@ void MainWindow::BuildFileCommandsAndMenus() {
   historyFiles_->SetParentMenu(reopenMenu_.get());
   historyFiles_->UpdateParentMenu();
 
-  // The Config page's controls, where the page has them.
-  if (auto* box = findChild<QCheckBox*>(QStringLiteral("cbEnableMirel")))
-    connect(box, &QCheckBox::toggled, this, &MainWindow::cbEnableMirelClick);
+  // "Set Editor Font" on the Config page.
   if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
     connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
 

@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -125,6 +127,21 @@ TEST_F(FileMenus, SaveAsThenOpenThroughTheRecentList) {
   reopen->actions()[0]->trigger();  // the entry for second.asm
   EXPECT_EQ(Source()->toPlainText(), QStringLiteral(" nop"));
   EXPECT_EQ(TabName(), QStringLiteral("second.asm"));
+}
+
+TEST_F(FileMenus, SaveAllTakesBackupsAsTheConfigPageSaysAndCleanRemovesThem) {
+  dir.Write("main.asm", " nop\r\n");
+  dialogs.FileNames = {dir / "main.asm"};
+  Entry("Open1")->trigger();
+  window->findChild<QSpinBox*>(QStringLiteral("jceBackupCount"))->setValue(2);
+  window->findChild<QCheckBox*>(QStringLiteral("cbSeparateDirs"))->setChecked(true);
+  Type(Source(), QStringLiteral("\n sleep"));
+  Entry("SaveAll1")->trigger();
+  EXPECT_EQ(dir.Read("VeskBak/b1/main.asm"), " nop\r\n");
+  EXPECT_EQ(dir.Read("main.asm"), " nop\r\n sleep\r\n");
+  Entry("mnuClean")->trigger();
+  EXPECT_FALSE(dir.Exists("VeskBak"));
+  EXPECT_TRUE(dir.Exists("main.asm"));
 }
 
 TEST_F(FileMenus, ThePlainFindSearchesTheActiveMemoAndSaysWhenItRunsOut) {

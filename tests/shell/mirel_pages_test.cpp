@@ -72,6 +72,10 @@ TEST_F(MirelWindow, TheControlsHaveTheirNamesCaptionsAndDefaults) {
   for (const char* page : {"tsMirel", "tsMirelCode"}) EXPECT_TRUE(TabVisible(page)) << page;
   window.cbEnableMirelClick(false);
   EXPECT_FALSE(TabVisible("tsMirel"));
+  Child<QCheckBox>("cbEnableMirel")->click();  // the Config page's box does the same
+  EXPECT_TRUE(TabVisible("tsMirelCode"));
+  Child<QCheckBox>("cbEnableMirel")->click();
+  EXPECT_FALSE(TabVisible("tsMirelCode"));
 
   struct Box {
     const char* name;
