@@ -30,6 +30,8 @@ DebugPortDisplay::DebugPortDisplay(programmer::TUSB_ProgDBG* programmer, DebugDi
   if (!clock_) clock_ = platform::MonotonicMs;
   OldTime = clock_();
   WireDecoderReports();
+  // The ports' bytes are dropped until a mode is chosen.
+  BindSinks(nullptr, nullptr);
 }
 
 void DebugPortDisplay::WireDecoderReports() {

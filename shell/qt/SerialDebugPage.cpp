@@ -90,7 +90,9 @@ QGroupBox* SerialDebugPage::BuildGroup() {
   portsRow->addStretch(1);
   layout->addLayout(portsRow);
 
-  connect(combDebugProtocolSelect_, &QComboBox::currentIndexChanged, this,
+  // Only a choice of the user changes the mode; a value the settings store sets waits for the
+  // next connection, which applies the chosen mode.
+  connect(combDebugProtocolSelect_, &QComboBox::activated, this,
           [this](int index) { display_->SetDebugProtocol(index); });
   connect(cbShowCtrlChars_, &QCheckBox::toggled, this, [this](bool on) { display_->bShowCtrlChars = on; });
   return group;

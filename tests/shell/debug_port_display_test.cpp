@@ -184,6 +184,8 @@ TEST(DebugDisplay, DecoderModesForceTheBoardSettings) {
 
 TEST(DebugDisplay, ModeChangesAndPartialLines) {
   DisplayRig rig;
+  EXPECT_FALSE(rig.link->DBG_OnRx1);  // dropped until a mode is chosen
+  EXPECT_FALSE(rig.link->DBG_OnRx2);
   rig.display.SetDebugProtocol(1);
   rig.Port(1, Bytes("part"));
   rig.display.SetDebugProtocol(0);

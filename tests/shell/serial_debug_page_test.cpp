@@ -38,6 +38,12 @@ struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
     if (w == nullptr) throw std::runtime_error(std::string("no control ") + name);
     return w;
   }
+  // The user picks a mode from the list.
+  void Choose(int index) {
+    auto* list = Find<QComboBox>("combDebugProtocolSelect");
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
   QStringList MemoLines() {
     page.FlushLines();
     return page.mDbgRx()->toPlainText().split(QLatin1Char('\n'));
@@ -55,7 +61,11 @@ TEST(SerialDebugPage, ShowsDecodedLinesFromTheSimulator) {
   ASSERT_TRUE(rig.Connect());
   rig.page.OnProgConnectChange(true);
   EXPECT_TRUE(rig.page.gbProtocolDebug()->isEnabled());
-  rig.Find<QComboBox>("combDebugProtocolSelect")->setCurrentIndex(5);  // "L1 - AVR<->Jennic"
+  // A mode set by the program (the settings store) waits for the next connection.
+  rig.Find<QComboBox>("combDebugProtocolSelect")->setCurrentIndex(5);
+  EXPECT_FALSE(rig.link->DBG_OnRx1);
+  EXPECT_EQ(rig.Find<QSpinBox>("jceProtocolPort1_Baud")->value(), 9600);
+  rig.Choose(5);  // "L1 - AVR<->Jennic"
   EXPECT_EQ(rig.Find<QSpinBox>("jceProtocolPort1_Baud")->value(), 38400);
   EXPECT_EQ(rig.Find<QSpinBox>("jceProtocolPort2_Stop")->value(), 1);
   EXPECT_TRUE(rig.Find<QRadioButton>("rbP2_None")->isChecked());
@@ -118,7 +128,7 @@ TEST(SerialDebugPage, SetButtonsSendTheControlsSettings) {
   rig.page.OnProgConnectChange(true);
   rig.RunFor(50);
   EXPECT_FALSE(rig.sim.Debug.Ports[0].bSet);  // "No Debugging" sends nothing
-  rig.Find<QComboBox>("combDebugProtocolSelect")->setCurrentIndex(1);
+  rig.Choose(1);
   rig.RunFor(50);
   EXPECT_TRUE(rig.sim.Debug.Ports[0].bSet);
 }
