@@ -40,6 +40,8 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
   ~SerialDebugPage() override;
 
   DebugPortDisplay& Display() { return *display_; }
+  // The window's link, once it has one.
+  void SetProgrammer(programmer::TUSB_ProgDBG* programmer) { display_->SetProgrammer(programmer); }
   QPlainTextEdit* mDbgRx() const { return memo_; }
   QGroupBox* gbProtocolDebug() const { return group_; }
 

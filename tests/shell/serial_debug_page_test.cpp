@@ -159,6 +159,23 @@ TEST(SerialDebugPage, LinesArriveInBatchesAndStayBounded) {
   EXPECT_EQ(page.Display().RepMode, 2u);
 }
 
+TEST(SerialDebugPage, ALinkGivenLaterIsUsed) {
+  linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> rig;
+  guitest::App();
+  SerialDebugPage page(nullptr, rig.clock.Source());
+  page.SetProgrammer(rig.link.get());
+  ASSERT_TRUE(rig.Connect());
+  page.Display().SetDebugProtocol(1);
+  progsim::DebugScript script;
+  script.Entries = {{5, 2, {'o', 'k', 13}}};
+  rig.sim.Debug.Start(script, rig.clock.now);
+  rig.RunFor(50);
+  page.FlushLines();
+  const std::string text = page.mDbgRx()->toPlainText().toStdString();
+  EXPECT_EQ(text.substr(0, 4), "\n[R ") << text;
+  EXPECT_EQ(text.substr(text.size() - 4), "] ok") << text;
+}
+
 TEST(SerialDebugPage, TheWindowHasThePage) {
   guitest::App();
   SerialDebugPage* page = nullptr;
