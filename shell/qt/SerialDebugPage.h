@@ -23,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 class QSpinBox;
 
 namespace shell {
@@ -45,7 +46,7 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
   QPlainTextEdit* mDbgRx() const { return memo_; }
   QGroupBox* gbProtocolDebug() const { return group_; }
 
-  // Appends the lines still waiting for the next batch.
+  // Appends the lines still waiting for the next batch (when the page is shown).
   void FlushLines();
   // The programmer's connection changed: the group follows it, and each connection gets the
   // chosen mode and the ports' settings again.
@@ -62,6 +63,7 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct PortControls {

@@ -31,7 +31,10 @@ using progsim::BoardMessage;
 struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
   bool appReady = (guitest::App(), true);  // before the first widget
   SerialDebugPage page{link.get(), clock.Source()};
-  PageRig() { page.resize(900, 600); }
+  PageRig() {
+    page.resize(900, 600);
+    page.show();
+  }
   template <typename W>
   W* Find(const char* name) {
     W* w = page.findChild<W*>(QString::fromLatin1(name));
@@ -138,14 +141,24 @@ TEST(SerialDebugPage, LinesArriveInBatchesAndStayBounded) {
   SerialDebugPage page(nullptr, [] { return 0ull; });
   const int total = SerialDebugPage::kMaxLines + 500;
   for (int i = 0; i < total; ++i) page.AppendLine("line " + std::to_string(i));
-  EXPECT_TRUE(page.mDbgRx()->toPlainText().isEmpty());  // nothing until the batch goes in
-  QElapsedTimer waited;
-  waited.start();
-  while (page.mDbgRx()->document()->blockCount() < 2 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+  // Hidden, the page only keeps them (as many as the memo would); shown, they go in at once.
+  page.FlushLines();
+  EXPECT_TRUE(page.mDbgRx()->toPlainText().isEmpty());
+  page.show();
   QTextDocument* doc = page.mDbgRx()->document();
   ASSERT_EQ(doc->blockCount(), SerialDebugPage::kMaxLines);
   EXPECT_EQ(doc->firstBlock().text(), QStringLiteral("line 500"));
+
+  // While shown, a line waits for the next batch.
+  page.AppendLine("line " + std::to_string(total));
   EXPECT_EQ(doc->lastBlock().text(), QString::fromStdString("line " + std::to_string(total - 1)));
+  QElapsedTimer waited;
+  waited.start();
+  while (doc->firstBlock().text() == QStringLiteral("line 500") && waited.elapsed() < 5000)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(doc->blockCount(), SerialDebugPage::kMaxLines);
+  EXPECT_EQ(doc->firstBlock().text(), QStringLiteral("line 501"));
+  EXPECT_EQ(doc->lastBlock().text(), QString::fromStdString("line " + std::to_string(total)));
 
   // A double click empties the memo and what waits for it; the port and time stay.
   page.AppendLine("waiting");
@@ -163,6 +176,7 @@ TEST(SerialDebugPage, ALinkGivenLaterIsUsed) {
   linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> rig;
   guitest::App();
   SerialDebugPage page(nullptr, rig.clock.Source());
+  page.show();
   page.SetProgrammer(rig.link.get());
   ASSERT_TRUE(rig.Connect());
   page.Display().SetDebugProtocol(1);
