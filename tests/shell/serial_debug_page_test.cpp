@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,7 +16,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "TestApp.h"
+#include "QtApp.h"
 #include "assembler/EncodeID.h"
 #include "shell/qt/SerialDebugPage.h"
 #include "tests/programmer/LinkRig.h"
@@ -29,7 +28,7 @@ namespace {
 using progsim::BoardMessage;
 
 struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
-  bool appReady = (guitest::App(), true);  // before the first widget
+  bool appReady = (shelltest::App(), true);  // before the first widget
   SerialDebugPage page{link.get(), clock.Source()};
   PageRig() {
     page.resize(900, 600);
@@ -52,12 +51,6 @@ struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
     return page.mDbgRx()->toPlainText().split(QLatin1Char('\n'));
   }
 };
-
-void SaveScreenshot(QWidget& widget, const char* name) {
-  const QString dir = QStringLiteral(VESK_BINARY_DIR "/test-screens");
-  QDir().mkpath(dir);
-  widget.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
-}
 
 TEST(SerialDebugPage, ShowsDecodedLinesFromTheSimulator) {
   PageRig rig;
@@ -96,7 +89,7 @@ TEST(SerialDebugPage, ShowsDecodedLinesFromTheSimulator) {
   EXPECT_EQ(lines[3], QString());
   EXPECT_TRUE(lines[4].startsWith(QStringLiteral("[T     0.030] [A>J] maSetValues {tag 42} {therm 0000}")));
   EXPECT_TRUE(lines[4].contains(QStringLiteral("{channel 15}")));
-  SaveScreenshot(rig.page, "serial_debug_page.png");
+  rig.page.grab().save(QString::fromStdString(shelltest::ScreenshotPath("serial_debug_page")));
 }
 
 TEST(SerialDebugPage, SetButtonsSendTheControlsSettings) {
@@ -137,7 +130,7 @@ TEST(SerialDebugPage, SetButtonsSendTheControlsSettings) {
 }
 
 TEST(SerialDebugPage, LinesArriveInBatchesAndStayBounded) {
-  guitest::App();
+  shelltest::App();
   SerialDebugPage page(nullptr, [] { return 0ull; });
   const int total = SerialDebugPage::kMaxLines + 500;
   for (int i = 0; i < total; ++i) page.AppendLine("line " + std::to_string(i));
@@ -165,7 +158,7 @@ TEST(SerialDebugPage, LinesArriveInBatchesAndStayBounded) {
   page.Display().ShowDbgRx2Str("port 2");
   QWidget* viewport = page.mDbgRx()->viewport();
   QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, guitest::TestMouse());
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, shelltest::TestMouse());
   QCoreApplication::sendEvent(viewport, &click);
   page.FlushLines();
   EXPECT_TRUE(page.mDbgRx()->toPlainText().isEmpty());
@@ -174,7 +167,7 @@ TEST(SerialDebugPage, LinesArriveInBatchesAndStayBounded) {
 
 TEST(SerialDebugPage, ALinkGivenLaterIsUsed) {
   linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> rig;
-  guitest::App();
+  shelltest::App();
   SerialDebugPage page(nullptr, rig.clock.Source());
   page.show();
   page.SetProgrammer(rig.link.get());
@@ -191,7 +184,7 @@ TEST(SerialDebugPage, ALinkGivenLaterIsUsed) {
 }
 
 TEST(SerialDebugPage, TheWindowHasThePage) {
-  guitest::App();
+  shelltest::App();
   SerialDebugPage* page = nullptr;
   {
     QWidget host;
