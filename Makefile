@@ -4,6 +4,8 @@ RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 SAMPLE ?= examples/blink.asm
 FUZZ_SECONDS ?= 300
+# Each fuzz target's share of make test; the whole short run stays near two minutes.
+FUZZ_TEST_SECONDS ?= 40
 
 .PHONY: deps build run test asan fuzz clean
 
@@ -28,10 +30,10 @@ asan: deps
 
 # The short fuzz run goes first so that CTest's summary closes the output.
 test: asan
-	BUILD_JOBS=$(JOBS) bash fuzz/run 60
+	BUILD_JOBS=$(JOBS) bash fuzz/run $(FUZZ_TEST_SECONDS)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Fuzzes the assembler for FUZZ_SECONDS (clang with libFuzzer, ASan and UBSan, in build/fuzz).
+# Fuzzes every target for FUZZ_SECONDS each (clang with libFuzzer, ASan and UBSan, in build/fuzz).
 fuzz: deps
 	BUILD_JOBS=$(JOBS) bash fuzz/run $(FUZZ_SECONDS)
 

@@ -28,6 +28,16 @@ void ReportFatal(AsmContext& A, int32_t code) {
   if (A.Report) A.Report->ReportFatal(code);
 }
 
+void ReportFatalWithText(AsmContext& A, const std::string& text) {
+  LexerState& L = A.Lex;
+  L.LastErrorLine = L.StatementLine;
+  ++A.Run.nErrors;
+  A.Run.bFinalPass = true;
+  ReportLine(A, SourceLocation(A, L.StatementLine) + " : " + text);
+  A.Run.bAbort = true;
+  A.Run.bEndPass = true;
+}
+
 void ReportWarning(AsmContext& A, int32_t line, const std::string& text) {
   if (A.Report) A.Report->ReportWarning(line, text);
 }

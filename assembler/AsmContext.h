@@ -13,11 +13,13 @@
 #include "assembler/KelAsm.h"
 #include "assembler/MT19937.h"
 #include "assembler/MemoryImages.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/OutputList.h"
 #include "assembler/Parser.h"
 #include "assembler/PartModels.h"
 #include "assembler/Reporting.h"
 #include "assembler/Segments.h"
+#include "assembler/SourceTable.h"
 #include "assembler/Structures.h"
 #include "assembler/SymbolTable.h"
 #include "assembler/Tokens.h"
@@ -79,8 +81,10 @@ struct AsmContext {
   PartModelState Parts;
   BranchState Branch;
   OutputListState Outputs;
+  OptionComponentsState OptionControls;  // kept from run to run, as the window keeps its controls
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned
+  SourceTable* Sources = nullptr;  // the sources the run reads; not owned
   // The editor's highlight trie, which new label names join; not owned, may be none.
   TStringHashTrie* IdentHashTrieAVR = nullptr;
   platform::Pump Pump;

@@ -177,8 +177,9 @@ void SwitchStatement(AsmContext& A, bool labelled) {
   Expression(A, value);
   ReportLabelled(A, labelled);
   ConditionalState& C = A.Cond;
+  // An ordinary error: the SWITCH opens no level, and its surplus ENDSWITCH reports 201 later.
   if (C.SwitchDepth >= kConditionalLevels) {
-    ReportFatal(A, errOutOfResources);
+    ReportError(A, errOutOfResources);
     return;
   }
   ++C.SwitchDepth;

@@ -33,10 +33,11 @@ void ReleaseLevel(TForLevel& level) {
   level.FltStep = level.FltEnd = 0.0L;
 }
 
-// A new level of one kind; at the table's limit the run ends with fatal 212.
+// A new level of one kind. At the table's limit the opening statement is an ordinary error 212
+// and does nothing else: the run goes on, and the surplus end statement later reports its own.
 bool OpenLevel(AsmContext& A, int32_t& depth) {
   if (depth >= kLoopLevels) {
-    ReportFatal(A, errOutOfResources);
+    ReportError(A, errOutOfResources);
     return false;
   }
   ++depth;

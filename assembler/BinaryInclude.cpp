@@ -58,8 +58,6 @@ bool ReadRequest(AsmContext& A, BinaryRequest& r) {
   return true;
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 // Passes bytes offset .. offset + length - 1 of the open file to `take`, a chunk at a time.
 bool ReadRange(AsmContext& A, std::ifstream& in, int64_t offset, int64_t length,
                const std::function<bool(const std::vector<char>&)>& take) {
@@ -79,16 +77,6 @@ bool ReadRange(AsmContext& A, std::ifstream& in, int64_t offset, int64_t length,
 
 }  // namespace
 
-void FailRun(AsmContext& A, const std::string& text) {
-  LexerState& L = A.Lex;
-  L.LastErrorLine = L.StatementLine;
-  ++A.Run.nErrors;
-  A.Run.bFinalPass = true;
-  ReportLine(A, SourceLocation(A, L.StatementLine) + " : " + text);
-  A.Run.bAbort = true;
-  A.Run.bEndPass = true;
-}
-
 void IncludeBinStatement(AsmContext& A) {
   DataStatementStart(A);
   BinaryRequest r;
@@ -101,7 +89,7 @@ void IncludeBinStatement(AsmContext& A) {
   const uintmax_t fileSize = fs::file_size(r.path, ec);
   std::ifstream in(r.path, std::ios::binary);
   if (ec || !in) {
-    FailRun(A, "File " + Quoted(r.path) + " can't be read");
+    ReportFatalWithText(A, FileCantBeRead(r.path));
     return;
   }
   const int64_t size = static_cast<int64_t>(std::min<uintmax_t>(fileSize, INT64_MAX));
@@ -124,7 +112,7 @@ void IncludeBinStatement(AsmContext& A) {
     }
     return !A.Run.bAbort;
   });
-  if (!read) FailRun(A, "File " + Quoted(r.path) + " can't be read");
+  if (!read) ReportFatalWithText(A, FileCantBeRead(r.path));
 }
 
 }  // namespace assembler

@@ -10,8 +10,4 @@ struct AsmContext;
 
 void IncludeBinStatement(AsmContext& A);
 
-// Ends the run at once with a report line of its own (the location and `text`), as a fatal
-// error does: for failures that are not a numbered error, such as a file that can't be read.
-void FailRun(AsmContext& A, const std::string& text);
-
 }  // namespace assembler

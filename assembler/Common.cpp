@@ -39,16 +39,6 @@ constexpr long double kTwo63 = 9223372036854775808.0L;
 
 bool FitsInt64(long double v) { return std::isfinite(v) && v > -kTwo63 - 1.0L && v < kTwo63; }
 
-int64_t StrToInt64Def(std::string_view text, int64_t def, uint64_t base, bool (*isDigit)(char)) {
-  if (text.empty() || !isDigit(text[0])) return def;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (!isDigit(c)) break;
-    value = value * base + static_cast<uint64_t>(HexDigitValue(c));
-  }
-  return static_cast<int64_t>(value);
-}
-
 }  // namespace
 
 int32_t RomanToInt(std::string_view text) {
@@ -130,9 +120,5 @@ int HexDigitValue(char c) {
   const int value = platform::HexDigitValue(c);
   return value < 0 ? 0 : value;
 }
-
-int64_t DecStrToInt64Def(std::string_view text, int64_t def) { return StrToInt64Def(text, def, 10, IsDecDigit); }
-
-int64_t HexStrToInt64Def(std::string_view text, int64_t def) { return StrToInt64Def(text, def, 16, IsHexDigit); }
 
 }  // namespace assembler

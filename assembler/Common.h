@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Strings.h"
+
 namespace assembler {
 
 // Throws std::invalid_argument ("Invalid character: Z") for anything but I V X L C D M.
@@ -33,9 +35,7 @@ bool IsHexDigit(char c);
 bool IsDecDigit(char c);
 int HexDigitValue(char c);
 
-// The leading digits of `text` in base 10 or 16 (wrapping in 64 bits), or `def` when the text
-// does not start with a digit. No sign, prefix or blank is accepted.
-int64_t DecStrToInt64Def(std::string_view text, int64_t def);
-int64_t HexStrToInt64Def(std::string_view text, int64_t def);
+using platform::DecStrToInt64Def;
+using platform::HexStrToInt64Def;
 
 }  // namespace assembler

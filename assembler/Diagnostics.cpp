@@ -64,4 +64,6 @@ std::string ErrorMessage(int32_t code) {
   return text;
 }
 
+std::string FileCantBeRead(const std::string& path) { return "File \"" + path + "\" can't be read"; }
+
 }  // namespace assembler

@@ -58,4 +58,7 @@ void ErrorText(int32_t code, std::string& text);
 // The text of `code`, empty for a code outside 201..244.
 std::string ErrorMessage(int32_t code);
 
+// The report text of a file that a source names and that can't be read: File "path" can't be read.
+std::string FileCantBeRead(const std::string& path);
+
 }  // namespace assembler

@@ -4,18 +4,29 @@
 #include <string>
 
 #include "assembler/AsmContext.h"
+#include "assembler/AssConditional.h"
+#include "assembler/AssLoops.h"
 #include "assembler/BinaryInclude.h"
 #include "assembler/BlockComments.h"
+#include "assembler/BranchStatements.h"
 #include "assembler/DataDirectives.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DriverStatements.h"
 #include "assembler/Emission.h"
+#include "assembler/Includes.h"
 #include "assembler/InstructionSet.h"
+#include "assembler/InstructionStatements.h"
+#include "assembler/Macros.h"
+#include "assembler/MoveStatements.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/OrgStatement.h"
+#include "assembler/OutputList.h"
 #include "assembler/PrintDirectives.h"
+#include "assembler/Procedures.h"
+#include "assembler/SegmentStatements.h"
 #include "assembler/StatementHelpers.h"
-#include "assembler/StatementStubs.h"
 #include "assembler/Structures.h"
+#include "assembler/Tokens.h"
 
 namespace assembler {
 namespace {

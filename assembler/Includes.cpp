@@ -10,15 +10,23 @@ namespace {
 
 constexpr int32_t kIncludeLevels = 255;
 
-// The source record of the file, opened when it has none yet; -1 when no record is free.
+// The source record of the file, opened when it has none yet; -1 (reported) when it can't be.
 int32_t OpenSource(AsmContext& A, const std::string& fileName) {
-  if (!A.Report) return -1;
-  const std::string tabName = A.Report->AddSourceFile(fileName);
-  const int index = A.Report->FindSourceFile(fileName, tabName);
-  if (index < 0 || index > 255) return -1;
+  if (!A.Sources) {
+    ReportError(A, errInternal);
+    return -1;
+  }
+  std::string error;
+  const int index = A.Sources->AddSourceFile(fileName, error);
+  TSourceRecord record;
+  if (index < 0 || index > 255 || !A.Sources->SourceRecord(index, record)) {
+    ReportFatalWithText(A, error.empty() ? FileCantBeRead(fileName) : error);
+    return -1;
+  }
   TSource& source = A.Lex.SourceFiles[static_cast<size_t>(index)];
-  source.SourceLines = A.Report->SourceTabLines(index);
-  source.ShortName = A.Report->SourceTabName(index);
+  source.SourceLines = record.Lines;
+  source.Version = record.Version;
+  source.ShortName = std::move(record.ShortName);
   return index;
 }
 
@@ -51,10 +59,7 @@ void IncludeStatement(AsmContext& A) {
     return;
   }
   const int32_t index = OpenSource(A, name.Str);
-  if (index < 0) {
-    ReportError(A, errInternal);
-    return;
-  }
+  if (index < 0) return;
   if (BeingRead(L, index)) {
     ReportError(A, errSyntax);
     return;

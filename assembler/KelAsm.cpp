@@ -8,7 +8,7 @@
 #include "assembler/BlockStacks.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Dispatch.h"
-#include "assembler/StatementStubs.h"
+#include "assembler/OptionComponents.h"
 #include "assembler/Wrap32.h"
 #include "platform/LocalTime.h"
 
@@ -59,8 +59,12 @@ void StartPassSources(AsmContext& A) {
   LexerState& L = A.Lex;
   ClearMemoryImages(A.Images);
   ResetLexerAtPassStart(A);
-  L.SourceFiles[0].SourceLines = A.Report ? A.Report->SourceTabLines(0) : nullptr;
-  L.SourceFiles[0].ShortName = A.Report ? A.Report->SourceTabName(0) : std::string();
+  TSourceRecord main;
+  if (A.Sources) A.Sources->SourceRecord(0, main);
+  TSource& source = L.SourceFiles[0];
+  source.SourceLines = main.Lines;
+  source.Version = main.Version;
+  source.ShortName = std::move(main.ShortName);
   LexReset(A);
   L.IncludeStack[0].RefListIndex = 0;
   SaveLexPos(A, L.IncludeStack[0].ReturnLexPos);
@@ -246,6 +250,7 @@ bool Assemble(AsmContext& A) {
   // Cleared once per run: an abort seen by any pump of the run, the pass-start one included,
   // ends it.
   R.bAbort = false;
+  if (A.Sources) D.MainSourceDir = A.Sources->MainFolder();
   D.TimeStr = FormatTimeStr(D.LocalTime ? D.LocalTime() : platform::CurrentLocalTime());
   D.AssemblySeed = D.NewSeed ? D.NewSeed() : SystemSeed();
 

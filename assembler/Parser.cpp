@@ -471,12 +471,11 @@ std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   return copy;
 }
 
-// `source` is the one being read (record A.Lex.SourceIndex): its copy and the shell's version.
-void TakeLineCopy(AsmContext& A, TSource& source) {
+// `source` is the one being read: its copy, and the value of the table's version at the copy.
+void TakeLineCopy(TSource& source) {
   const std::vector<std::string>& lines = *source.SourceLines;
   source.LineCopy = CopyLines(lines.data(), lines.size());
   source.CopiedFrom = source.SourceLines;
-  source.Version = A.Report ? A.Report->SourceTabVersion(A.Lex.SourceIndex) : nullptr;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
 
@@ -486,8 +485,8 @@ bool Unchanged(const TSource& source) { return source.Version && *source.Version
 
 // The shared text of line `index` of the source as the shell holds it now: a part of the
 // source's copy while the line is as it was copied, else a copy of its own.
-LineText SharedLine(AsmContext& A, TSource& source, size_t index) {
-  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(A, source);
+LineText SharedLine(TSource& source, size_t index) {
+  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source);
   const std::vector<std::string_view>& copy = source.LineCopy->Lines;
   if (index < copy.size() && Unchanged(source)) return LineText(source.LineCopy, &copy[index]);
   const std::string& line = (*source.SourceLines)[index];
@@ -509,7 +508,7 @@ bool NextSourceLine(AsmContext& A) {
                                                                : nullptr;
   const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    LineText text = SharedLine(A, *source, static_cast<size_t>(L.Line));
+    LineText text = SharedLine(*source, static_cast<size_t>(L.Line));
     ++L.Line;
     if (!text->empty()) {
       L.LEnd = static_cast<int32_t>(text->size());

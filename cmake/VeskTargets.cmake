@@ -85,5 +85,5 @@ function(vesk_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1;TEST_TMPDIR=${scratch}/;TMPDIR=${scratch}")
+      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1;TEST_TMPDIR=${scratch}/;TMPDIR=${scratch};VESK_CONFIG_DIR=${scratch}/config")
 endfunction()

@@ -6,6 +6,18 @@
 #include "platform/LocalTime.h"
 
 namespace editor {
+namespace {
+
+void ConfigureScrollBar(TCVTScrollBar& bar, TScrollKind kind, std::function<void(int32_t&)> scrolled) {
+  bar.SetKind(kind);
+  bar.OnScroll = [scrolled = std::move(scrolled)](TObject*, TScrollCode, int32_t& pos) { scrolled(pos); };
+  bar.SetOptions({TScrollOption::soFixedThumb, TScrollOption::soEditor});
+  bar.SetScroll(1, 1, 1, 1);
+  bar.SetMinThumbSize(30);
+  bar.SetBorder(true);
+}
+
+}  // namespace
 
 TCVTEditor::TCVTEditor(TLocalClock localClock)
     : LocalClock(localClock ? std::move(localClock) : TLocalClock(platform::CurrentLocalTime)) {
@@ -51,6 +63,9 @@ TCVTEditor::TCVTEditor(TLocalClock localClock)
   bInUndoCommand = false;
   FUndoTicks = 0;
 
+  ConfigureScrollBar(HScroll, TScrollKind::sbHorz, [this](int32_t& pos) { HScrollEvent(pos); });
+  ConfigureScrollBar(VScroll, TScrollKind::sbVert, [this](int32_t& pos) { VScrollEvent(pos); });
+
   CreateNewLineBefore(1);
   GuaranteeLineIsVisible(1);
   Invalidate();
@@ -77,7 +92,7 @@ void TCVTEditor::SetCaretSize(int32_t X, int32_t Y) {
 }
 
 void TCVTEditor::PrepareForPaint(TCanvas& PaintCanvas, int32_t ClientWidth, int32_t ClientHeight) {
-  Canvas = &PaintCanvas;
+  if (!Metrics) Metrics = &PaintCanvas;
   const bool first = !HadPaintMessageF;
   if (first) {
     HadPaintMessageF = true;
@@ -87,21 +102,20 @@ void TCVTEditor::PrepareForPaint(TCanvas& PaintCanvas, int32_t ClientWidth, int3
   HadNewPaintMessageF = true;
   if (bZoomed() != FbPaintZoomed) {
     FbPaintZoomed = bZoomed();
-    Canvas->SetFont(CurrentFont().GetFont());
-    const int32_t h = Canvas->TextHeight(" ");
+    Metrics->SetFont(CurrentFont().GetFont());
+    const int32_t h = Metrics->TextHeight(" ");
     SetCaretSize(h / 6, h * 11 / 10);
     SetMargin(LayoutMarginFields(FVisibleFields));
   }
   LMargin = TRect{0, 0, LMarg, ClientHeight - HSBSize};
   EditArea = TRect{LMarg, 0, ClientWidth - VSBSize - 1, ClientHeight - HSBSize - 1};
-  FWidth = ClientWidth;
-  FHeight = ClientHeight;
-  Timer.Enabled = true;
+  PlaceScrollBars(ClientWidth, ClientHeight);
+  Timer.SetEnabled(true);
 
   // The character cell: the width of "W" by its height plus a tenth.
-  Canvas->SetFont(CurrentFont().GetFont());
-  FSizeX = Canvas->TextWidth("W");
-  FSizeY = Canvas->TextHeight("W") * 11 / 10;
+  Metrics->SetFont(CurrentFont().GetFont());
+  FSizeX = Metrics->TextWidth("W");
+  FSizeY = Metrics->TextHeight("W") * 11 / 10;
   FCombinedSizeY = FbShowDualLine ? 2 * FSizeY : FSizeY;
   CountX = FSizeX > 0 ? std::max(0, EditArea.Width()) / FSizeX : 0;
   CountY = FCombinedSizeY > 0 ? std::max(0, EditArea.Height()) / FCombinedSizeY : 0;
@@ -165,12 +179,14 @@ void TCVTEditor::SetBlinkTime(int32_t Value) {
 
 void TCVTEditor::SetHorzSize(int32_t Value) {
   if (Value == HSBSize) return;
+  HScroll.SetBounds(HScroll.Left, HScroll.Top, HScroll.Width, Value);
   HSBSize = Value;
   Invalidate();
 }
 
 void TCVTEditor::SetVertSize(int32_t Value) {
   if (Value == VSBSize) return;
+  VScroll.SetBounds(VScroll.Left, VScroll.Top, Value, VScroll.Height);
   VSBSize = Value;
   Invalidate();
 }

@@ -1,32 +1,35 @@
 #pragma once
 // TCVTEditor, the source editor control's window-free core: the line store, the visible-line
 // chain and folding, the view and cursor, fonts and colours, the colouring tokenizer, undo and
-// redo, the editing commands, the key map and the services the host calls. The host supplies
-// the canvas it paints on, the clipboard, the clock and the repaint request; it calls
-// PrepareForPaint at every paint and TimerEvent every 100 ms while Timer.Enabled is set.
+// redo, the editing commands, the key map, painting, and the services the host calls. The host
+// supplies the text metrics, the canvas of each paint, the clipboard, the clock and the repaint
+// request; it calls Paint at every paint, TimerEvent every 100 ms while Timer.Enabled is set,
+// places the two scroll bars where their bounds say and draws the caret where CaretPlace says.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "editor/CVTScrollBar.h"
 #include "editor/Canvas.h"
 #include "editor/Clipboard.h"
+#include "editor/DocumentStream.h"
 #include "editor/DosDateTime.h"
 #include "editor/EditorTypes.h"
 #include "editor/FindOptions.h"
 #include "editor/FixedFont.h"
 #include "editor/Hash.h"
+#include "editor/MarginFields.h"
+#include "editor/HostTimer.h"
 #include "editor/Tokenizer.h"
 #include "editor/UndoRecords.h"
 
 namespace editor {
 
 // The editor's 100 ms timer; the host runs TimerEvent at each tick while it is enabled.
-struct TEditorTimer {
-  bool Enabled = false;
-  int32_t Interval = 100;
-};
+using TEditorTimer = THostTimer;
 
 // Work done by the line store and the view, counted so that tests can show how work grows with
 // the size of a document.
@@ -58,7 +61,9 @@ class TCVTEditor : public TObject {
   TCVTEditor& operator=(const TCVTEditor&) = delete;
 
   // ---- Host environment -------------------------------------------------------------------
-  TCanvas* Canvas = nullptr;           // where the editor measures text (set by the host)
+  // Where the editor measures text. A host that sets none measures with the canvas of its first
+  // paint, which must then live as long as the editor (the recording canvas of a test).
+  TTextMetrics* Metrics = nullptr;
   std::function<void()> OnInvalidate;  // asks the host for a repaint
   TLocalClock LocalClock;
   mutable TWorkCount Work;
@@ -123,17 +128,7 @@ class TCVTEditor : public TObject {
   TVisibleFields FVisibleFields;
   int32_t FUserWidthChars = 16;
   int32_t FUser2Width = 9;
-  int32_t rhsAuthor = 0, delxAuthor = 0;
-  int32_t lhsMarker = 0, rhsMarker = 0, delxMarker = 0;
-  int32_t lhsTime = 0, rhsTime = 0;
-  int32_t lhsDate = 0, rhsDate = 0, delxDate = 0;
-  int32_t lhsSession = 0, rhsSession = 0, delxSession = 0;
-  int32_t lhsLine = 0, rhsLine = 0, delxLine = 0;
-  int32_t lhsError = 0, rhsError = 0, delxError = 0;
-  int32_t lhsUser = 0, rhsUser = 0, delxUser = 0;
-  int32_t lhsDebug = 0, rhsDebug = 0;
-  int32_t lhsUser2 = 0, rhsUser2 = 0;
-  int32_t delxDebug = 0;
+  TFieldColumns FieldColumns{};  // the edges of hidden fields keep their last values
 
   // tools and colours
   TToolEvent FOnToolEvent;
@@ -277,6 +272,34 @@ class TCVTEditor : public TObject {
   std::string MouseStrLine;
   int32_t MouseCol = 0, MouseLine = 0, OverlayX = 0, OverlayY = 0;
 
+  // ---- Painting, the scroll bars and the caret --------------------------------------------
+  TCVTScrollBar VScroll;
+  TCVTScrollBar HScroll;
+  std::function<void()> OnTakeFocus;  // the first paint takes the input focus
+  // Where the host draws the caret, in client pixels; moved by every paint.
+  struct TCaretPlace {
+    int32_t X = 0;
+    int32_t Y = 0;
+  };
+  TCaretPlace CaretPlace;
+
+  // The mouse wheel: the system's wheel scroll lines, and a turn of WheelDelta (120 a notch) at
+  // a client position; false when the host's OnMouseWheel did not handle it.
+  int32_t WheelScrollLines = 3;
+  bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
+  void ProcessWheel(TShiftState Shift, int32_t WheelDelta, int32_t X, int32_t Y);
+
+  // Draws the whole client area of the given size, then moves the caret.
+  void Paint(TCanvas& PaintCanvas, int32_t ClientWidth, int32_t ClientHeight);
+  // Places the two scroll bars along the right and bottom edges of a client of the given size.
+  void PlaceScrollBars(int32_t ClientWidth, int32_t ClientHeight);
+  void UpdateCaret();
+  // The text of line L in its text rectangle Bounds, column 1 at X, the line's top at Y.
+  void EditTextRect(TCanvas& C, const TRect& Bounds, int32_t X, int32_t Y, int32_t L);
+  // The shown margin fields of line L, whose top is at Y, and the separators after all lines.
+  void DrawMarginFields(TCanvas& C, int32_t L, int32_t Y);
+  void DrawMarginSeparators(TCanvas& C);
+
   // ---- Construction, paint preparation and the timer ---------------------------------------
   // The window-free part of every paint: first-paint handling, zoom changes, the character cell
   // and the text area for a client of the given size.
@@ -302,6 +325,7 @@ class TCVTEditor : public TObject {
   void* GetLineUser(int32_t N) const;
   void SetLineUser(int32_t N, void* P);
   void SetLineText(int32_t N, const std::string& S);
+  void StoreLineText(int32_t N, const std::string& S);
   int32_t GetNextLine(int32_t N) const;
   int32_t GetPrevLine(int32_t N) const;
   int32_t GetNextVLine(int32_t N) const;
@@ -510,7 +534,72 @@ class TCVTEditor : public TObject {
   const TUndoRec* UndopAll() const { return UndoHistory.empty() ? nullptr : &UndoHistory.front(); }
   const TUndoRec* UndopLast() const { return UndoHistory.empty() ? nullptr : &UndoHistory.back(); }
 
+  // ---- Documents: plain text, the older editor's block files, the formatted format ------------
+  // The byte writer and reader of the formatted format (the host's user-block handlers use
+  // them too). A load reads the whole file; `LoadFile` views its bytes while the load runs.
+  TByteSink* SaveFile = nullptr;  // where the writer's flushes go while a save runs
+  std::string_view LoadFile;
+  std::vector<uint8_t> Buffer;  // the writer's bytes since the last flush (at most 1 MiB)
+  int64_t BufStart = 0;         // file offset of Buffer's first byte
+  int64_t BufPtr = 0;           // file offset of the next byte to read or write
+  int64_t BufEnd = 0;           // writer: one past the last byte; reader: end of the block
+  int64_t BufLen = 0;           // reader: one past the last byte of the file
+  uint16_t CheckSum = 0;
+  TDocResult SaveStatus;        // the first failure of the running save
+  // How the last load went; a damaged formatted document stays reported here until the next
+  // load, so the host can warn before it saves over the file.
+  TDocResult LoadStatus;
+
+  void SaveByte(uint8_t B);
+  void SaveWord(uint16_t W);
+  void SaveLong(uint32_t L);
+  void SaveString(std::string_view S);
+  void SaveBlock(const void* Buf, int32_t Count);
+  void SaveWordAt(int64_t Pos, uint16_t W);
+  void SaveFlush();
+  // Records a failure of the running save; the first one is what the save reports.
+  void SaveFailed(TDocStatus Status, const std::string& Message);
+  uint32_t ReadByte();
+  uint32_t ReadWord();
+  uint32_t ReadLong();
+  void ReadString(std::string& S);
+  void ReadBlock(void* Buf, int32_t Count);
+
+  // Life cycle.
+  void OpenDocument(const std::string& FileName);
+  void UnLoadDocument();
+  void CloseDocument() { UnLoadDocument(); }
+  void* FindDocument(const std::string&) const { return nullptr; }
+  void* FindDocumentAlias(const std::string&) const { return nullptr; }
+  void ShowDocument() { Invalidate(); }
+  void ClearChanges();
+
+  // Plain text. The loaders answer dsKept when the host kept unsaved changes.
+  TDocResult LoadTextDocument(const std::string& FileName);
+  TDocResult InsertTextDocument(const std::string& FileName);
+  TDocResult LoadTextStrings(const std::vector<std::string>& Strings);
+  void InsertTextStrings(const std::vector<std::string>& Strings);
+  TDocResult SaveTextDocument(const std::string& FileName, bool Overwrite);
+
+  // The older editor's block files; CPU names the keyword table's family ("AVR", "Z80" ...).
+  TDocResult LoadOrtaSysDocument(const std::string& FileName, const std::string& CPU);
+  TDocResult LoadOrtaSysBytes(const std::string& FileName, std::string_view Bytes, const std::string& CPU);
+  TDocResult InsertOrtasysDocument(const std::string& FileName, const std::string& CPU);
+  void InsertOrtasysBytes(std::string_view Bytes, const std::string& CPU);
+  TDocResult ExportDocumentToOldOrtaSys(const std::string& FileName, bool Overwrite);
+  TDocResult WriteOldOrtaSys(TByteSink& Sink);
+
+  // The formatted document (extension "CVA").
+  TDocResult SaveDocument(const std::string& FileName, bool Overwrite);
+  TDocResult WriteDocument(TByteSink& Sink);
+  TDocResult LoadDocument(const std::string& FileName);
+  TDocResult LoadDocumentBytes(const std::string& FileName, std::string_view Bytes);
+
  private:
+  void PaintLine(TCanvas& C, int32_t L, int32_t X, int32_t Y);
+  void DrawErrorText(TCanvas& C, const TRect& TextRect, int32_t L, int32_t Y);
+  void DrawOverlay(TCanvas& C);
+  void FinishFirstPaint();
   void BuildNameTables();
   void BindKey(TKeyTable& Table, int Shift, int Alt, const Event& E, int Key, int Ctrl);
   bool ReadKeyFile(const std::string& FileName, std::vector<std::string>& Lines) const;
@@ -529,6 +618,30 @@ class TCVTEditor : public TObject {
   void NoteLineCountChange();
   void LinkVisible(int32_t L, int32_t& Last);
   int32_t StepBackVisible(int32_t From, int32_t Count) const;
+
+  // Documents.
+  bool StartLoad();
+  void FinishLoad();
+  void EnsureFirstLine();
+  void ClampLoadedView();
+  int32_t InsertLoadedLine(int32_t After, const std::string& Text);
+  void InsertLines(const std::vector<std::string>& Lines);
+  bool AskOverwrite(std::string& FileName);
+  TDocResult SaveThroughFile(const std::string& FileName, const std::function<TDocResult(TByteSink&)>& Write);
+  void BeginSave(TByteSink& Sink);
+  TDocResult EndSave();
+  void BeginLoad(std::string_view Bytes);
+  void EndLoad();
+  int64_t BeginBlock();
+  void EndBlock(int64_t Start, int32_t Block);
+  void SaveUserBlock(const std::function<void()>& Handler);
+  void SaveShortString(std::string_view S, std::size_t Max);
+  void SaveLineBlock(int32_t L, uint16_t Flags);
+  TDocResult ReadFormatted(std::string_view Bytes);
+  bool LoadDocumentBlock(uint16_t& Flags, int64_t& End);
+  int32_t LoadLineBlock(int32_t After, uint16_t Flags);
+  void ReadShortString(std::string& S, std::size_t Max);
+  void ReadUserBlock(const std::function<void(int32_t)>& Handler);
 };
 
 }  // namespace editor

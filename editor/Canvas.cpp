@@ -13,6 +13,19 @@ std::string RectText(const TRect& r) {
 
 }  // namespace
 
+TColor ColorToRGB(TColor c) {
+  if ((c >> 24) != 0xFF) return c & 0xFFFFFF;
+  switch (c & 0xFF) {
+    case 13: return 0xD77800;  // highlight
+    case 14: return 0xFFFFFF;  // highlight text
+    case 15: return 0xF0F0F0;  // button face
+    case 16: return 0xA0A0A0;  // button shadow
+    case 20: return 0xFFFFFF;  // button highlight
+    case 22: return 0xE3E3E3;  // 3-D light
+    default: return 0x000000;
+  }
+}
+
 void TRecordingCanvas::SetFont(const TFontSpec& font) {
   Font = font;
   Calls.push_back("Font " + font.Name + " " + Num(font.Size) + " " + Num(font.Color));

@@ -1,6 +1,7 @@
 #pragma once
-// The drawing surface the editor and its scroll bars paint on. The Qt host implements it with a
-// painter; tests use the recording canvas, which measures every character as one fixed cell.
+// The drawing surface the editor and its scroll bars paint on, and the text measuring the editor
+// keeps between paints. The Qt host implements both with a painter and font metrics; tests use
+// the recording canvas, which measures every character as one fixed cell.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +22,25 @@ struct TFontSpec {
   bool operator==(const TFontSpec&) const = default;
 };
 
+// A colour as red, green and blue ($00BBGGRR): system colours take the classic desktop values
+// the editor was drawn for.
+TColor ColorToRGB(TColor Colour);
+
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psClear };
 enum class TBrushStyle { bsSolid, bsClear };
 
-class TCanvas {
+// Measures text in a font. The editor holds one for its whole life (margin layout and caret
+// size change outside a paint); a canvas lives for one paint only.
+class TTextMetrics {
  public:
-  virtual ~TCanvas() = default;
-
+  virtual ~TTextMetrics() = default;
   virtual void SetFont(const TFontSpec& Font) = 0;
   virtual int32_t TextWidth(std::string_view Text) = 0;
   virtual int32_t TextHeight(std::string_view Text) = 0;
+};
+
+class TCanvas : public TTextMetrics {
+ public:
 
   virtual void SetPen(TColor Color, TPenStyle Style, int32_t Width) = 0;
   virtual void SetBrush(TColor Color, TBrushStyle Style) = 0;

@@ -29,9 +29,9 @@ void TCVTEditor::SetZoomFont(const TFixedFont& Value) {
 }
 
 void TCVTEditor::FontChanged(TObject*) {
-  if (!HadPaintMessageF || !Canvas) return;
-  Canvas->SetFont(CurrentFont().GetFont());
-  const int32_t h = Canvas->TextHeight(" ");
+  if (!HadPaintMessageF || !Metrics) return;
+  Metrics->SetFont(CurrentFont().GetFont());
+  const int32_t h = Metrics->TextHeight(" ");
   SetCaretSize(h / 6, h * 11 / 10);
   Invalidate();
 }
@@ -92,8 +92,9 @@ void TCVTEditor::SetBackgroundColour(TColor Colour) {
 
 // 5 % of the way from the background to the text colour, byte by byte.
 TColor TCVTEditor::CalcEditLineColor() const {
-  const TColor b = FColor;
-  const TColor f = FTextFont.Color();
+  // System colours count by their red, green and blue values.
+  const TColor b = ColorToRGB(FColor);
+  const TColor f = ColorToRGB(FTextFont.Color());
   TColor result = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const int bb = static_cast<int>((b >> shift) & 0xFF);

@@ -29,6 +29,7 @@ constexpr TColor clHighlightText = 0xFF00000E;
 constexpr TColor clBtnFace = 0xFF00000F;
 constexpr TColor clBtnShadow = 0xFF000010;
 constexpr TColor clBtnHighlight = 0xFF000014;
+constexpr TColor cl3DLight = 0xFF000016;
 }  // namespace colors
 
 struct TPoint {

@@ -130,6 +130,14 @@ void TCVTEditor::SetLineUser(int32_t N, void* P) {
 
 void TCVTEditor::SetLineText(int32_t N, const std::string& S) {
   if (!IsValidLine(N)) return;
+  StoreLineText(N, S);
+  Compress(N, true);
+}
+
+// SetLineText without the colouring, for loaders that set the line's comment and nesting state
+// first and colour it once.
+void TCVTEditor::StoreLineText(int32_t N, const std::string& S) {
+  if (!IsValidLine(N)) return;
   std::string text = platform::TrimRight(S);
   UndoSaveOverwritten(N);
   TLine& line = FLines[static_cast<std::size_t>(N)];
@@ -141,7 +149,6 @@ void TCVTEditor::SetLineText(int32_t N, const std::string& S) {
   FDocChanged = true;
   line.Author = FAuthor;
   EditChangedF = true;
-  Compress(N, true);
 }
 
 int32_t TCVTEditor::GetNextLine(int32_t N) const { return (IsValidLine(N) && IsValidLine(N + 1)) ? N + 1 : 0; }

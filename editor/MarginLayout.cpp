@@ -5,88 +5,47 @@ namespace editor {
 
 int32_t TCVTEditor::LayoutMarginFields(TVisibleFields Fields) {
   if (!HadPaintMessageF) return 0;
-  using F = TVisibleField;
-  if (Canvas) Canvas->SetFont(CurrentFont().GetFont());
-  auto W = [this](const char* text) { return Canvas ? Canvas->TextWidth(text) : 0; };
-  delxAuthor = delxMarker = delxDate = delxSession = delxLine = delxError = delxUser = delxDebug = 0;
+  if (Metrics) Metrics->SetFont(CurrentFont().GetFont());
+  auto W = [this](const std::string& text) { return Metrics ? Metrics->TextWidth(text) : 0; };
+  for (TFieldColumn& column : FieldColumns) column.Separator = 0;
 
-  const bool author = Fields.Contains(F::vfAuthor), marker = Fields.Contains(F::vfMarkers),
-             date = Fields.Contains(F::vfDate), time = Fields.Contains(F::vfTime),
-             session = Fields.Contains(F::vfSession), line = Fields.Contains(F::vfLine),
-             error = Fields.Contains(F::vfError), user = Fields.Contains(F::vfUser),
-             debug = Fields.Contains(F::vfDebug) && static_cast<bool>(FOnShowDebug),
-             user2 = Fields.Contains(F::vfUser2);
-  // Whether a field after the given step is shown, so the step gets a separator.
-  const bool afterUser = debug || user2;
-  const bool afterError = user || afterUser;
-  const bool afterLine = error || afterError;
-  const bool afterSession = line || afterLine;
-  const bool afterDate = session || afterSession;
-  const bool afterMarker = date || time || afterDate;
-  const bool afterAuthor = marker || afterMarker;
+  bool shown[kMarginFieldCount];
+  for (int f = 0; f < kMarginFieldCount; ++f) shown[f] = Fields.Contains(kMarginFieldKinds[f]);
+  shown[mfDebug] = shown[mfDebug] && static_cast<bool>(FOnShowDebug);
+  // Whether a field after f is shown, so f gets a separator.
+  bool later[kMarginFieldCount];
+  bool any = false;
+  for (int f = kMarginFieldCount - 1; f >= 0; --f) {
+    later[f] = any;
+    any = any || shown[f];
+  }
+
+  const int32_t w = W("W");
+  const std::string debugText = shown[mfDebug] ? FOnShowDebug(this, 0) : std::string();
+  // The width each field takes, and whether a separator follows it (date and time share one
+  // after the gap that follows them).
+  const struct {
+    int32_t width;
+    bool separator;
+  } steps[kMarginFieldCount] = {
+      {W("WWWWW") + 6, true}, {W("M") + 6, true},   {W("WWWWW") + 3, false},      {W("WWWW") + 5, false},
+      {W("WWWW") + 6, true},  {W("WWWWWW") + 3, true}, {w + 5, true},             {w * FUserWidthChars, true},
+      {W(debugText) + 5, true}, {FUser2Width, false},
+  };
 
   int32_t x = 0;
-  if (author) {
-    x += W("WWWWW") + 6;
-    rhsAuthor = x - 1;
-    if (afterAuthor) delxAuthor = rhsAuthor - 1;
-  }
-  if (marker) {
-    lhsMarker = x;
-    x += W("M") + 6;
-    rhsMarker = x - 1;
-    if (afterMarker) delxMarker = rhsMarker - 1;
-  }
-  if (date) {
-    lhsDate = x;
-    x += W("WWWWW") + 3;
-    rhsDate = x - 1;
-  }
-  if (date && time) x += 5;
-  if (time) {
-    lhsTime = x;
-    x += W("WWWW") + 5;
-    rhsTime = x - 1;
-  }
-  if (date || time) {
-    x += 5;
-    if (afterDate) delxDate = x - 1;
-  }
-  if (session) {
-    lhsSession = x;
-    x += W("WWWW") + 6;
-    rhsSession = x - 1;
-    if (afterSession) delxSession = rhsSession - 1;
-  }
-  if (line) {
-    lhsLine = x;
-    x += W("WWWWWW") + 3;
-    rhsLine = x - 1;
-    if (afterLine) delxLine = rhsLine - 1;
-  }
-  if (error) {
-    lhsError = x;
-    x += W("W") + 5;
-    rhsError = x - 1;
-    if (afterError) delxError = rhsError - 1;
-  }
-  if (user) {
-    lhsUser = x;
-    x += W("W") * FUserWidthChars;
-    rhsUser = x - 1;
-    if (afterUser) delxUser = rhsUser - 1;
-  }
-  if (debug) {
-    lhsDebug = x;
-    const std::string text = FOnShowDebug(this, 0);
-    x += (Canvas ? Canvas->TextWidth(text) : 0) + 5;
-    rhsDebug = x - 1;
-    if (user2) delxDebug = rhsDebug - 1;
-  }
-  if (user2) {
-    lhsUser2 = x;
-    x += FUser2Width;
-    rhsUser2 = x - 1;
+  for (int f = 0; f < kMarginFieldCount; ++f) {
+    if (f == mfTime && shown[mfDate] && shown[mfTime]) x += 5;
+    if (f == mfSession && (shown[mfDate] || shown[mfTime])) {
+      x += 5;
+      if (later[mfTime]) FieldColumns[mfDate].Separator = x - 1;
+    }
+    if (!shown[f]) continue;
+    TFieldColumn& column = FieldColumns[static_cast<std::size_t>(f)];
+    column.Left = x;
+    x += steps[f].width;
+    column.Right = x - 1;
+    if (steps[f].separator && later[f]) column.Separator = column.Right - 1;
   }
   if (x > 0) x += 2;
   return x;

@@ -230,23 +230,13 @@ void TCVTEditor::ScreenToFieldXY(int32_t X, int32_t Y, TVisibleField& Field, int
   if (FCombinedSizeY <= 0) return;
   auto cells = [this](int32_t px) { return FSizeX > 0 ? px / FSizeX : 0; };
   if (X < LMarg) {
-    using F = TVisibleField;
-    struct Edge {
-      F field;
-      int32_t lhs, rhs;
-    };
-    const Edge edges[] = {
-        {F::vfAuthor, 0, rhsAuthor},     {F::vfMarkers, lhsMarker, rhsMarker}, {F::vfDate, lhsDate, rhsDate},
-        {F::vfTime, lhsTime, rhsTime},   {F::vfSession, lhsSession, rhsSession}, {F::vfLine, lhsLine, rhsLine},
-        {F::vfError, lhsError, rhsError}, {F::vfUser, lhsUser, rhsUser},       {F::vfDebug, lhsDebug, rhsDebug},
-        {F::vfUser2, lhsUser2, rhsUser2},
-    };
-    Field = F::vfChars;
+    Field = TVisibleField::vfChars;
     Col = 1;
-    for (const Edge& e : edges) {
-      if (FVisibleFields.Contains(e.field) && X < e.rhs) {
-        Field = e.field;
-        Col = cells(X - e.lhs);
+    for (int f = 0; f < kMarginFieldCount; ++f) {
+      const TFieldColumn& column = FieldColumns[static_cast<std::size_t>(f)];
+      if (FVisibleFields.Contains(kMarginFieldKinds[f]) && X < column.Right) {
+        Field = kMarginFieldKinds[f];
+        Col = cells(X - column.Left);
         break;
       }
     }

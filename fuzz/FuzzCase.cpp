@@ -106,53 +106,16 @@ FuzzCase ParseFuzzCase(const uint8_t* data, size_t size) {
   return c;
 }
 
-MemorySources::MemorySources(std::string mainDir, const FuzzCase& c) : mainDir_(std::move(mainDir)) {
-  for (const FuzzFile& f : c.Files)
-    files_.emplace(platform::AbsolutePath(platform::ResolveSourceName(mainDir_, f.Name)), f.Bytes);
-  Record& main = records_[0];
-  main.InUse = true;
-  main.FileName = platform::JoinPath(mainDir_, "FUZZ.ASM");
-  main.ShortName = "FUZZ.ASM";
-  main.Lines = platform::SplitLines(c.MainSource);
-}
-
-std::string MemorySources::AddSource(const std::string& fileName) {
-  const std::string full = platform::AbsolutePath(platform::ResolveSourceName(mainDir_, fileName));
-  for (const Record& r : records_)
-    if (r.InUse && r.FileName == full) return r.ShortName;
-  for (Record& r : records_) {
-    if (r.InUse) continue;
-    r.InUse = true;
-    r.FileName = full;
-    r.ShortName = platform::BaseName(full);
-    const auto found = files_.find(full);
-    r.Lines = found == files_.end() ? std::vector<std::string>{} : platform::SplitLines(found->second);
-    return r.ShortName;
-  }
-  return "";
-}
-
-int MemorySources::FindSourceTabName(const std::string& tabName) {
-  for (int i = 0; i < shell::kSourceTabCount; ++i)
-    if (records_[i].InUse && records_[i].ShortName == tabName) return i;
-  return -1;
-}
-
-const std::vector<std::string>* MemorySources::Lines(int index) {
-  if (index < 0 || index >= shell::kSourceTabCount || !records_[index].InUse) return nullptr;
-  return &records_[index].Lines;
-}
-
-const uint64_t* MemorySources::LinesVersion(int index) { return Lines(index) ? &kVersion : nullptr; }
-
-std::string MemorySources::ShortName(int index) {
-  if (index < 0 || index >= shell::kSourceTabCount) return "";
-  return records_[index].ShortName;
-}
-
-shell::LineMarker* MemorySources::Editor(int index) {
-  if (index < 0 || index >= shell::kSourceTabCount || !records_[index].InUse) return nullptr;
-  return &marker_;
+MemorySources::MemorySources(const std::string& mainDir, const FuzzCase& c)
+    : SourceRecords([this](const std::string& fullName, std::vector<std::string>& lines, std::string&) {
+        const auto found = files_.find(fullName);
+        // A file the case does not hold reads as an empty one, so that includes of any name
+        // still reach the lexer.
+        lines = found == files_.end() ? std::vector<std::string>{} : platform::SplitLines(found->second);
+        return true;
+      }) {
+  SetMainSource(platform::JoinPath(mainDir, "FUZZ.ASM"), platform::SplitLines(c.MainSource));
+  for (const FuzzFile& f : c.Files) files_.emplace(FullName(f.Name), f.Bytes);
 }
 
 RunOutcome AssembleCase(assembler::AsmContext& A, const FuzzCase& c, const std::string& mainDir) {
@@ -165,7 +128,6 @@ RunOutcome AssembleCase(assembler::AsmContext& A, const FuzzCase& c, const std::
   services.cbDetailedReports = c.Detail;
 
   A.Options = c.Options;
-  A.Driver.MainSourceDir = mainDir;
   A.Driver.LocalTime = [] {
     std::tm t{};
     t.tm_year = 2024 - 1900, t.tm_mon = 1, t.tm_mday = 29, t.tm_wday = 4, t.tm_hour = 13, t.tm_min = 7;
@@ -173,6 +135,7 @@ RunOutcome AssembleCase(assembler::AsmContext& A, const FuzzCase& c, const std::
   };
   A.Driver.NewSeed = [] { return 12345u; };
   A.Report = &services;
+  A.Sources = &sources;
   A.Pump.SetHook(AbortingPump(A));
 
   out.Ok = assembler::Assemble(A);
@@ -181,6 +144,7 @@ RunOutcome AssembleCase(assembler::AsmContext& A, const FuzzCase& c, const std::
 
   A.Pump.SetHook(nullptr);
   A.Report = nullptr;
+  A.Sources = nullptr;
   return out;
 }
 

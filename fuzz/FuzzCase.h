@@ -13,6 +13,7 @@
 
 #include "assembler/AsmContext.h"
 #include "shell/ReportingServices.h"
+#include "shell/SourceRecords.h"
 
 namespace fuzz {
 
@@ -30,40 +31,21 @@ struct FuzzCase {
 
 FuzzCase ParseFuzzCase(const uint8_t* data, size_t size);
 
-// The source tabs of a headless run, served from memory: record 0 is the main source, records
-// 1 to 32 the files that includes open, looked up by their resolved path in `files`.
-class MemorySources : public shell::SourceTabTable {
+// The source records of a headless run, served from memory: record 0 is the main source, records
+// 1 to 32 the files that includes open, looked up by their resolved path among the case's files.
+// Every record has a marker, so that the services' marking runs too.
+class MemorySources : public shell::SourceRecords {
  public:
-  MemorySources(std::string mainDir, const FuzzCase& c);
-
-  std::string AddSource(const std::string& fileName) override;
-  int FindSourceTabName(const std::string& tabName) override;
-  const std::vector<std::string>* Lines(int index) override;
-  const uint64_t* LinesVersion(int index) override;
-  std::string ShortName(int index) override;
-  shell::LineMarker* Editor(int index) override;
-  void ShowSourceLine(int, int32_t) override {}
+  MemorySources(const std::string& mainDir, const FuzzCase& c);
+  shell::LineMarker* Editor(int index) override { return InUse(index) ? &marker_ : nullptr; }
 
  private:
-  struct Record {
-    bool InUse = false;
-    std::string FileName;
-    std::string ShortName;
-    std::vector<std::string> Lines;
-  };
-  // A record's lines never change once set: one version serves them all, and the lexer reads
-  // its copies alone, as with the workbench's table.
-  static constexpr uint64_t kVersion = 1;
-  // Takes the marks, so that the services' marking runs too.
   class NullMarker : public shell::LineMarker {
    public:
     void SetErrorStr(int32_t, const std::string&) override {}
     void ClearErrors() override {}
   };
-
-  std::string mainDir_;
   std::map<std::string, std::string> files_;  // resolved path -> bytes
-  Record records_[shell::kSourceTabCount];
   NullMarker marker_;
 };
 

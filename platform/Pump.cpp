@@ -10,4 +10,10 @@ unsigned long long MonotonicMs() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+unsigned long long MonotonicUs() {
+  using namespace std::chrono;
+  return static_cast<unsigned long long>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 }  // namespace platform

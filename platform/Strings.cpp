@@ -68,4 +68,31 @@ std::string IntToHex(unsigned long long value, int digits) {
   return out;
 }
 
+namespace {
+
+int DigitValue(char c, int base) {
+  int v = 99;
+  if (c >= '0' && c <= '9') v = c - '0';
+  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  return v < base ? v : -1;
+}
+
+int64_t LeadingDigits(std::string_view text, int64_t def, int base) {
+  if (text.empty() || DigitValue(text[0], base) < 0) return def;
+  uint64_t value = 0;
+  for (char c : text) {
+    const int d = DigitValue(c, base);
+    if (d < 0) break;
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+  }
+  return static_cast<int64_t>(value);
+}
+
+}  // namespace
+
+int64_t DecStrToInt64Def(std::string_view text, int64_t def) { return LeadingDigits(text, def, 10); }
+
+int64_t HexStrToInt64Def(std::string_view text, int64_t def) { return LeadingDigits(text, def, 16); }
+
 }  // namespace platform

@@ -47,4 +47,9 @@ inline char* PutFixedHex(char* out, unsigned long long value, int digits) {
 }
 void AppendFixedHex(std::string& out, unsigned long long value, int digits);
 
+// The leading digits of `text` in base 10 or 16 (wrapping in 64 bits), or `def` when the text
+// does not start with a digit. No sign, prefix or blank is accepted.
+int64_t DecStrToInt64Def(std::string_view text, int64_t def);
+int64_t HexStrToInt64Def(std::string_view text, int64_t def);
+
 }  // namespace platform

@@ -9,34 +9,14 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/AtomicFile.h"
+
 namespace platform {
 namespace {
 
 bool Fail(std::string* error, int err) {
   if (error) *error = std::strerror(err);
   return false;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// mkstemp makes the file private; the saved file keeps the old one's mode, or the usual one.
-mode_t ModeForSave(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 const char* NextLineFeed(const char* from, const char* end) {
@@ -186,19 +166,8 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string temp = path + ".vesk-tmp-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail(error, errno);
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) {
-    ::chmod(temp.c_str(), ModeForSave(path));
-    if (::rename(temp.c_str(), path.c_str()) == 0) return true;
-    err = errno;
-  }
-  ::unlink(temp.c_str());
-  return Fail(error, err);
+  AtomicFile file;
+  return file.Create(path, error) && file.WriteAt(0, bytes.data(), bytes.size(), error) && file.Commit(error);
 }
 
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {

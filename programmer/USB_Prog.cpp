@@ -12,15 +12,17 @@
 namespace programmer {
 
 TUSB_Prog::TUSB_Prog(platform::TickSource clock, PortListProvider* ports)
-    : Prog_RxData(65536, 0), Buffers(kTxBufferCount + 1), PortList(ports), Clock(std::move(clock)) {
+    : PortList(ports), Clock(std::move(clock)) {
   if (!Clock) Clock = platform::MonotonicMs;
-  ClearBuffers();
   FTimer.Enabled = true;
   FTimer.Interval = 10;
   FTimer.LastFired = Clock();
   Set_Voltage_PWM(0);
   PortSearchCount = 0;
+  // No event is assigned yet, so an empty list is reported on the first tick instead.
+  bEnumerating = true;
   EnumAvailableProgrammers();
+  bEnumerating = false;
 }
 
 TUSB_Prog::~TUSB_Prog() { FTimer.Enabled = false; }
@@ -51,90 +53,26 @@ void TUSB_Prog::SetStatus(uint8_t B) {
 }
 
 void TUSB_Prog::RxDataToStr(std::string& S) const {
-  S = std::to_string(Prog_RxLength) + " bytes";
-  const uint32_t shown = std::min<uint32_t>(Prog_RxLength, 31);
-  for (uint32_t i = 0; i < shown; ++i) S += " " + platform::IntToHex(Prog_RxData[i], 2);
-  if (Prog_RxLength > 31) S += " ...";
+  const uint16_t length = Prog_RxLength();
+  S = std::to_string(length) + " bytes";
+  const uint32_t shown = std::min<uint32_t>(length, 31);
+  for (uint32_t i = 0; i < shown; ++i) S += " " + platform::IntToHex(Prog_RxData()[i], 2);
+  if (length > 31) S += " ...";
 }
 
 void TUSB_Prog::VersionMsgToStr(std::string& S) const {
   S.clear();
-  for (uint32_t i = 1; i < Prog_RxLength && Prog_RxData[i] != 0; ++i) {
-    S += static_cast<char>(Prog_RxData[i]);
-  }
+  const std::vector<uint8_t>& data = Prog_RxData();
+  for (uint32_t i = 1; i < Prog_RxLength() && data[i] != 0; ++i) S += static_cast<char>(data[i]);
 }
 
-void TUSB_Prog::ShowStats() { Report("Free Count " + std::to_string(FFreeBuffCnt)); }
+void TUSB_Prog::ShowStats() { Report("Free Count " + std::to_string(FFreeBuffCnt())); }
 
 // --- buffers and queues ---
 
-void TUSB_Prog::ClearBuffers() {
-  for (uint32_t n = 1; n <= kTxBufferCount; ++n) {
-    Buffers[n].Next = (n < kTxBufferCount) ? n + 1 : 0;
-    Buffers[n].Len = 0;
-    Buffers[n].bConsole = false;
-  }
-  FTxQueue.fill(0);
-  FreeBuff = 1;
-  FFreeBuffCnt = kTxBufferCount;
-}
-
-bool TUSB_Prog::bGetFreeBuff(uint32_t& N) {
-  if (FreeBuff == 0) return false;
-  N = FreeBuff;
-  FreeBuff = Buffers[N].Next;
-  Buffers[N].Next = 0;
-  Buffers[N].Len = 0;
-  Buffers[N].bConsole = false;
-  --FFreeBuffCnt;
-  return true;
-}
-
-void TUSB_Prog::ReleaseBuff(uint32_t N) {
-  if (N == 0 || N > kTxBufferCount) return;
-  Buffers[N].Next = FreeBuff;
-  FreeBuff = N;
-  ++FFreeBuffCnt;
-}
-
-void TUSB_Prog::FlushTxQueue(uint8_t Ch) {
-  if (Ch >= kChannelCount) return;
-  uint32_t n = FTxQueue[Ch];
-  FTxQueue[Ch] = 0;
-  while (n != 0) {
-    const uint32_t next = Buffers[n].Next;
-    ReleaseBuff(n);
-    n = next;
-  }
-}
-
-void TUSB_Prog::FlushAllTxQueues() {
-  for (uint8_t ch = 0; ch < kChannelCount; ++ch) FlushTxQueue(ch);
-}
-
-uint32_t TUSB_Prog::QueueTail(uint8_t Ch) const {
-  if (Ch >= kChannelCount) return 0;
-  uint32_t n = FTxQueue[Ch];
-  while (n != 0 && Buffers[n].Next != 0) n = Buffers[n].Next;
-  return n;
-}
-
-uint32_t TUSB_Prog::QueueLength(uint8_t Ch) const {
-  if (Ch >= kChannelCount) return 0;
-  uint32_t count = 0;
-  for (uint32_t n = FTxQueue[Ch]; n != 0; n = Buffers[n].Next) ++count;
-  return count;
-}
-
 void TUSB_Prog::AddBuffToTxQueue(uint8_t Ch, uint32_t N) {
   if (N == 0 || Ch >= kChannelCount) return;
-  Buffers[N].Next = 0;
-  const uint32_t tail = QueueTail(Ch);
-  if (tail == 0) {
-    FTxQueue[Ch] = N;
-  } else {
-    Buffers[tail].Next = N;
-  }
+  TxQueues.Append(Ch, N);
   SendQueuedIfPossible();
 }
 
@@ -142,8 +80,9 @@ bool TUSB_Prog::QueueMessage(uint8_t Ch, const uint8_t* data, uint32_t len) {
   if (len > kMaxFrameData) return false;
   uint32_t n = 0;
   if (!bGetFreeBuff(n)) return false;
-  std::copy(data, data + len, Buffers[n].Data.begin());
-  Buffers[n].Len = static_cast<uint16_t>(len);
+  TTxBuffer& buffer = Buffer(n);
+  std::copy(data, data + len, buffer.Data.begin());
+  buffer.Len = static_cast<uint16_t>(len);
   AddBuffToTxQueue(Ch, n);
   return true;
 }
@@ -151,18 +90,17 @@ bool TUSB_Prog::QueueMessage(uint8_t Ch, const uint8_t* data, uint32_t len) {
 void TUSB_Prog::SendQueuedIfPossible() {
   static constexpr uint8_t kOrder[kChannelCount] = {1, 0, 2, 3};
   for (uint8_t ch : kOrder) {
-    if ((cStatus & (1u << ch)) == 0 && FTxQueue[ch] != 0) SendAQueuedBuffer(ch);
+    if ((cStatus & (1u << ch)) == 0 && FTxQueue(ch) != 0) SendAQueuedBuffer(ch);
   }
 }
 
 void TUSB_Prog::SendAQueuedBuffer(uint8_t Ch) {
   if (Ch >= kChannelCount) return;
-  const uint32_t head = FTxQueue[Ch];
   SetStatus(static_cast<uint8_t>(cStatus | (1u << Ch)));
-  if (head == 0) return;
   // The head leaves the queue before the write, so a handler that queues more cannot see it.
-  FTxQueue[Ch] = Buffers[head].Next;
-  SendMessage(Ch, Buffers[head].Data.data(), Buffers[head].Len);
+  const uint32_t head = TxQueues.PopHead(Ch);
+  if (head == 0) return;
+  SendMessage(Ch, Buffer(head).Data.data(), Buffer(head).Len);
   ReleaseBuff(head);
 }
 
@@ -172,38 +110,43 @@ void TUSB_Prog::Send_RequestVersion() {
   bHaveVersion = false;
   VersionString.clear();
   const uint8_t msg[] = {'v'};
-  QueueMessage(kChannelSystem, msg, sizeof msg);
+  QueueSystemMessage(msg, sizeof msg, "version request");
 }
 
 void TUSB_Prog::Send_ResetProg() {
   FlushTxQueue(kChannelSystem);
   const uint8_t msg[] = {'B'};
-  QueueMessage(kChannelSystem, msg, sizeof msg);
+  QueueSystemMessage(msg, sizeof msg, "programmer reset");
 }
 
 void TUSB_Prog::Set_Voltage_PWM(uint8_t P) {
-  for (uint32_t n = FTxQueue[kChannelSystem]; n != 0; n = Buffers[n].Next) {
-    if (Buffers[n].Len >= 2 && Buffers[n].Data[0] == 'V') {
-      Buffers[n].Data[1] = P;
+  for (uint32_t n = FTxQueue(kChannelSystem); n != 0; n = Buffer(n).Next) {
+    TTxBuffer& buffer = Buffer(n);
+    if (buffer.Len >= 2 && buffer.Data[0] == 'V') {
+      buffer.Data[1] = P;
       return;
     }
   }
   const uint8_t msg[] = {'V', P};
-  QueueMessage(kChannelSystem, msg, sizeof msg);
+  QueueSystemMessage(msg, sizeof msg, "supply voltage");
+}
+
+void TUSB_Prog::QueueSystemMessage(const uint8_t* data, uint32_t len, const char* what) {
+  if (!QueueMessage(kChannelSystem, data, len)) Report(std::string("Send ") + what + " - No free buffer!!!");
 }
 
 void TUSB_Prog::ProcessRxMessage() {
-  if (Prog_RxTarget == kChannelSystem) HandleSystemMessage();
+  if (Prog_RxTarget() == kChannelSystem) HandleSystemMessage();
   SendQueuedIfPossible();
 }
 
 void TUSB_Prog::HandleSystemMessage() {
   // A message too short for its command is ignored: the bytes beyond its length are left over
   // from earlier frames.
-  if (Prog_RxLength == 0) return;
-  const uint8_t command = Prog_RxData[0];
+  if (Prog_RxLength() == 0) return;
+  const uint8_t command = Prog_RxData()[0];
   if (command == 'S') {
-    if (Prog_RxLength >= 2) Prog_PWM_Voltage = Prog_RxData[1];
+    if (Prog_RxLength() >= 2) Prog_PWM_Voltage = Prog_RxData()[1];
   } else if (command == 'v') {
     VersionMsgToStr(VersionString);
     bHaveVersion = true;
@@ -289,6 +232,10 @@ uint32_t TUSB_Prog::MsUntilTick() const {
 }
 
 void TUSB_Prog::OurTimerEvent() {
+  if (bNoProgrammersUnreported) {
+    bNoProgrammersUnreported = false;
+    Report("No programmers detected");
+  }
   CommandTimer += Base_TickTime;
   Prog_RxTO += Base_TickTime;
   Set_bConnected(fbConnected && Prog_RxTO < kLinkDropMs);

@@ -6,28 +6,21 @@
 //
 // Time: the link's timer is a virtual one read from the injected clock; whoever runs the event
 // loop calls ProcessATimerMessage often enough, and the waits inside CMD_ operations call it
-// themselves together with the injected pump. Time is accounted in ticks of Base_TickTime.
+// themselves together with the injected pump, which may sleep until the next tick is due. Time is
+// accounted in ticks of Base_TickTime.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Pump.h"
+#include "programmer/FrameParser.h"
+#include "programmer/TxQueues.h"
 #include "programmer/USB_Prog_Common.h"
 
 namespace programmer {
 
-inline constexpr uint32_t kTxBufferCount = 128;
 inline constexpr uint32_t kLinkDropMs = 2000;
-
-// One transmit buffer; buffers are numbered 1 to 128 and chained through `Next` (0 = none).
-struct TTxBuffer {
-  uint32_t Next = 0;
-  uint16_t Len = 0;
-  // Set on a buffer that holds console bytes, so that more console bytes may be appended to it.
-  bool bConsole = false;
-  std::array<uint8_t, kMaxFrameData> Data{};
-};
 
 // The link's tick: fires once whenever `Interval` ms of the clock have passed since it last fired.
 struct TLinkTimer {
@@ -69,21 +62,27 @@ class TUSB_Prog {
   void VersionMsgToStr(std::string& S) const;
   void ShowStats();
 
-  // --- buffers and queues ---
-  void ClearBuffers();
-  bool bGetFreeBuff(uint32_t& N);
-  void ReleaseBuff(uint32_t N);
-  void FlushTxQueue(uint8_t Ch);
-  void FlushAllTxQueues();
+  // --- buffers and queues (the pool and queues themselves are TxQueues) ---
+  void ClearBuffers() { TxQueues.ClearBuffers(); }
+  bool bGetFreeBuff(uint32_t& N) { return TxQueues.bGetFreeBuff(N); }
+  void ReleaseBuff(uint32_t N) { TxQueues.ReleaseBuff(N); }
+  void FlushTxQueue(uint8_t Ch) { TxQueues.Flush(Ch); }
+  void FlushAllTxQueues() { TxQueues.FlushAll(); }
+  // Appends buffer N to a channel's queue, then sends what the busy bits allow.
   void AddBuffToTxQueue(uint8_t Ch, uint32_t N);
   // Queues a message of `len` bytes on a channel; false (nothing queued) when no buffer is free
   // or the message does not fit one buffer.
   bool QueueMessage(uint8_t Ch, const uint8_t* data, uint32_t len);
   void SendQueuedIfPossible();
   void SendAQueuedBuffer(uint8_t Ch);
-  uint32_t QueueTail(uint8_t Ch) const;
-  uint32_t QueueLength(uint8_t Ch) const;
-  TTxBuffer& Buffer(uint32_t N) { return Buffers[N]; }
+  uint32_t QueueTail(uint8_t Ch) const { return TxQueues.Tail(Ch); }
+  uint32_t QueueLength(uint8_t Ch) const { return TxQueues.Length(Ch); }
+  TTxBuffer& Buffer(uint32_t N) { return TxQueues.Buffer(N); }
+  const TTxBuffer& Buffer(uint32_t N) const { return TxQueues.Buffer(N); }
+  // The first buffer of a channel's queue (0 when empty), the first free one, the free count.
+  uint32_t FTxQueue(uint8_t Ch) const { return TxQueues.Head(Ch); }
+  uint32_t FreeBuff() const { return TxQueues.FreeHead(); }
+  uint32_t FFreeBuffCnt() const { return TxQueues.FreeCount(); }
 
   // --- system channel ---
   void Send_RequestVersion();
@@ -133,15 +132,12 @@ class TUSB_Prog {
   uint32_t AVR_TickTime = 100;
   uint32_t DBG_TickTime = 100;
 
-  TRxStates Prog_RxState = TRxStates::rsIdle;
-  bool Prog_RxStuffedF = false;
-  uint8_t Prog_RxStatus = 0;
-  uint8_t Prog_RxTarget = 0;
-  uint16_t Prog_RxLength = 0;
-  std::vector<uint8_t> Prog_RxData;  // 65536 bytes
-  uint32_t Prog_RxpData = 0;
-  uint16_t Prog_RxCRC = kCrcInitial;
-  uint16_t Prog_RxCRCCopy = 0;
+  // The last received frame, as the channel handlers read it.
+  TRxStates Prog_RxState() const { return RxParser.Prog_RxState(); }
+  uint8_t Prog_RxStatus() const { return RxParser.Prog_RxStatus(); }
+  uint8_t Prog_RxTarget() const { return RxParser.Prog_RxTarget(); }
+  uint16_t Prog_RxLength() const { return RxParser.Prog_RxLength(); }
+  const std::vector<uint8_t>& Prog_RxData() const { return RxParser.Prog_RxData(); }
 
   uint8_t cStatus = 0;
   TWriteBuff OnWriteBuf;
@@ -150,10 +146,6 @@ class TUSB_Prog {
   TNotifyEvent OnClearReports;
   TShowStatus OnShowStatus;
   TNotifyBoolean OnConnectionStateChange;
-  std::vector<TTxBuffer> Buffers;  // index 0 unused; 1 to 128
-  uint32_t FreeBuff = 0;
-  std::array<uint32_t, kChannelCount> FTxQueue{};
-  uint32_t FFreeBuffCnt = 0;
   TLinkTimer FTimer;
   TTryCommPort OnTryCommPort;
   TPortSearchState PortSearchState = TPortSearchState::pssIdle;
@@ -167,21 +159,46 @@ class TUSB_Prog {
   // Where the ports are listed, the clock the tick reads, and the pump the waits call.
   PortListProvider* PortList = nullptr;
   platform::TickSource Clock;
-  platform::Pump Pump;
+  platform::BoundedPump Pump;
 
  protected:
+  // Sets bCMD_Active for the life of one modal operation and clears it on every way out.
+  class TCommandGuard {
+   public:
+    explicit TCommandGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TCommandGuard() { flag_ = false; }
+    TCommandGuard(const TCommandGuard&) = delete;
+    TCommandGuard& operator=(const TCommandGuard&) = delete;
+
+   private:
+    bool& flag_;
+  };
+
   // Pumps (timer, then the injected pump) at least once and until `keepWaiting` is false or the
   // link drops; CommandTimer restarts at 0.
   template <typename Pred>
   void WaitWhile(Pred keepWaiting);
+  // Runs the tick when due, then pumps waiting at most until the next tick is due.
   void PumpOnce();
-  void ResetParser();
+  void ResetParser() { RxParser.Reset(); }
+  // False, with a report, when another modal operation runs.
+  bool bMayStartCommand();
+  // Queues a message of the system channel; a message that no buffer takes is reported.
+  void QueueSystemMessage(const uint8_t* data, uint32_t len, const char* what);
+
+  TFrameParser RxParser;
+  TTxQueues TxQueues;
 
  private:
   void HandleGoodFrame();
   void HandleSystemMessage();
   void SearchTrial();
   void SetTimerInterval(uint32_t T);
+
+  // The constructor's enumeration found no programmer; its report waits for the first tick,
+  // when the owner has assigned the events.
+  bool bEnumerating = false;
+  bool bNoProgrammersUnreported = false;
 };
 
 template <typename Pred>

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/TextFile.h"
 
 namespace programmer {
 
@@ -19,9 +18,10 @@ TUSB_ProgJennic::TUSB_ProgJennic(platform::TickSource clock, PortListProvider* p
 TUSB_ProgJennic::~TUSB_ProgJennic() = default;
 
 void TUSB_ProgJennic::ProcessRxMessage() {
-  if (Prog_RxTarget == kChannelJennic) {
-    for (uint32_t i = 0; i < Prog_RxLength; ++i) {
-      const uint8_t b = Prog_RxData[i];
+  if (Prog_RxTarget() == kChannelJennic) {
+    const std::vector<uint8_t>& data = Prog_RxData();
+    for (uint32_t i = 0; i < Prog_RxLength(); ++i) {
+      const uint8_t b = data[i];
       if (bWantsRx) {
         Process_JennicRx(b);
       } else if (Jennic_OnRx) {
@@ -60,16 +60,17 @@ void TUSB_ProgJennic::Jennic_WriteTx(uint8_t B) {
   const uint32_t tail = QueueTail(kChannelJennic);
   // Only a console buffer takes more bytes: a queued command or bootloader message must stay
   // exactly as it was built.
-  if (tail != 0 && Buffers[tail].bConsole && Buffers[tail].Len < kConsoleBufferLimit) {
-    TTxBuffer& buffer = Buffers[tail];
+  if (tail != 0 && Buffer(tail).bConsole && Buffer(tail).Len < kConsoleBufferLimit) {
+    TTxBuffer& buffer = Buffer(tail);
     buffer.Data[buffer.Len++] = B;
   } else {
     uint32_t n = 0;
     if (bGetFreeBuff(n)) {
-      Buffers[n].Data[0] = 'W';
-      Buffers[n].Data[1] = B;
-      Buffers[n].Len = 2;
-      Buffers[n].bConsole = true;
+      TTxBuffer& buffer = Buffer(n);
+      buffer.Data[0] = 'W';
+      buffer.Data[1] = B;
+      buffer.Len = 2;
+      buffer.bConsole = true;
       AddBuffToTxQueue(kChannelJennic, n);
     }
   }
@@ -136,11 +137,6 @@ void TUSB_ProgJennic::Jennic_EraseFlashData() {
 void TUSB_ProgJennic::DecodeHeader() {
   ClearReports();
   for (const std::string& line : DecodeHeaderLines(Jennic_FlashData.data())) Report(line);
-}
-
-bool TUSB_ProgJennic::ExportTheData(const std::string& FileName) {
-  const auto& loader = JennicRAMLoader();
-  return platform::WriteFileAtomic(FileName, std::string(loader.begin(), loader.end()));
 }
 
 }  // namespace programmer

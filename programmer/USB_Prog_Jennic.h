@@ -63,6 +63,11 @@ std::string ProgStateToStr(TJennicProgStates S);
 std::string JennicPhaseToStr(TJennicPhases P);
 
 inline constexpr uint32_t kJennicFlashBytes = 0x20000;
+// The channel's tick while a command talks to the bootloader, and otherwise.
+inline constexpr uint32_t kJenCommandTickMs = 30;
+inline constexpr uint32_t kJenIdleTickMs = 100;
+// Starts and block time-outs of one command; the fourth ends it.
+inline constexpr uint32_t kJenAttempts = 4;
 // A console buffer holds the 'W' and at most this many bytes after it.
 inline constexpr uint16_t kConsoleBufferLimit = 1023;
 
@@ -80,7 +85,7 @@ class TUSB_ProgJennic : public TUSB_Prog {
   void ProcessJennicRxByte(uint8_t B);
   // Queues one byte for the Jennic's UART, only while no bootloader conversation runs.
   void Jennic_WriteTx(uint8_t B);
-  bool bOurTxQueueBusy() const { return FTxQueue[kChannelJennic] != 0; }
+  bool bOurTxQueueBusy() const { return FTxQueue(kChannelJennic) != 0; }
 
   // --- bootloader messages ---
   void Process_JennicRx(uint8_t B);
@@ -90,17 +95,37 @@ class TUSB_ProgJennic : public TUSB_Prog {
   void SendProgModeCmd();
   void SendFastCmd();
 
-  // --- the programming state machine's frame ---
+  // --- the programming sequence ---
+  // One step of the machine: the phase step, then the state step, repeated while a step asks.
   void UpdateState();
   void SetProgState(TJennicProgStates S);
   void SetJenPhase(TJennicPhases P);
   void ResetComms();
+  // The 8 bytes at `Addr` of the RAM copy, most significant first; 0 (with a report) outside it.
+  uint64_t GetRAM_MAC(uint32_t Addr);
+
+  // --- modal operations ---
+  // Resets the Jennic into its application; refused while a command runs.
+  bool CMD_Jennic_Reset();
+  // Identifies the chip, reads its MACs and then the flash from 0 to JennicReadEndAddr into
+  // JennicRxCode. The chip stays in its bootloader, so a CMD_Jennic_ReadBlock can follow.
+  bool CMD_Jennic_ReadFlash();
+  // Writes Jennic_FlashData (and MAC_New when it is given and the user MAC is still free), then
+  // reads the flash back and compares when Jennic_bVerifyCode.
+  bool CMD_Jennic_Programme();
+  // Reads Size bytes of chip RAM from Base into JennicRAM (at most its size) and reports them.
+  bool CMD_Jennic_ReadBlock(uint32_t Base, uint32_t Size);
+
+  // The file of the RAM bootloader (the setting "JennicRAMLoaderFile"); read and checked only
+  // when a MAC has to be written.
+  void SetJennicRAMLoaderFile(const std::string& Path) { JennicRAMLoaderFile = Path; }
 
   // --- image and chip ---
   void SetJennicTypeFromString(const std::string& S);
   void Jennic_EraseFlashData();
   void DecodeHeader();
-  // Writes the RAM bootloader's bytes and the two zero bytes after them to `FileName`.
+  // Writes the RAM bootloader, checked, in its file layout to `FileName`; false with a report
+  // when the loader file cannot be read or fails its check, or the file cannot be written.
   bool ExportTheData(const std::string& FileName);
 
   // --- fields, with the system's names ---
@@ -144,9 +169,50 @@ class TUSB_ProgJennic : public TUSB_Prog {
   uint32_t RAMEnd = 0;
   std::vector<uint8_t> JennicRAM;  // $8001 bytes
   bool Jennic_bVerifyCode = true;
+  std::string JennicRAMLoaderFile;
+  // The last flash address the read command reads.
+  uint32_t JennicReadEndAddr = kJennicFlashBytes - 1;
 
  private:
   void SendOneLetterCommand(uint8_t letter);
+
+  // --- steps of the sequence ---
+  void PhaseStep();
+  bool StateStep();
+  void SendRequest(const TMess& M, TJennicProgStates WaitState, bool bRestartsCommandTimer);
+  // A RAM transfer reports its title and mirrors its range in JennicRAM; `Next` follows it.
+  void StartRAMTransfer(const std::string& Title, uint32_t Base, uint32_t End, TJennicProgStates Next);
+  void StartRAMWrite(const std::string& Title, uint32_t Base, uint32_t End, TJennicProgStates Next);
+  void StartRAMRead(const std::string& Title, uint32_t Base, uint32_t End, TJennicProgStates Next);
+  void WriteNextRAMBlock();
+  void ReadNextRAMBlock();
+  // False when nothing was left to send.
+  bool WriteNextFlashBlock();
+  void ReadNextFlashBlock();
+  void StartErase(TJennicProgStates Next);
+  void StartExecute(uint32_t Addr, TJennicProgStates Next);
+  bool StartFlashWrite();
+  void StartFlashRead();
+  void FinishFlashWrite();
+  void FinishFlashRead();
+  void VerifyCode();
+  void MACDecision();
+  bool LoadRAMBootLoader();
+  void ReportRAMDump();
+  void Unexpected();
+  // Reports why the command ends and sends the machine to jpsBecomeIdle; true (step again).
+  bool GiveUp(const std::string& Why);
+  // Ends the command in progress without success: phase idle, machine to jpsBecomeIdle.
+  void EndCommand();
+  // Handlers of one reply, by the state that waits for it.
+  void ReplyInWriteRAM(bool bFits);
+  void ReplyInReadRAM(bool bFits);
+  void ReplyInReadFlash(bool bFits);
+  void ReplyInWriteFlash(bool bFits);
+  // Starts a programming-side command in `Phase`; false when one is already running.
+  bool RunCommand(TJennicPhases Phase);
+  // False while a modal operation runs (reported) or a command is still in progress.
+  bool bMayStartJennicCommand();
 };
 
 }  // namespace programmer

@@ -178,11 +178,4 @@ std::vector<std::string> DecodeHeaderLines(const uint8_t* image) {
   return lines;
 }
 
-const std::array<uint8_t, kJenRAMLoaderSize + 2>& JennicRAMLoader() {
-  // The chip code itself is not part of this build: the area has the loader's size and place so
-  // the transfer and the export keep their shape, and is filled with zeros.
-  static constexpr std::array<uint8_t, kJenRAMLoaderSize + 2> kLoader{};
-  return kLoader;
-}
-
 }  // namespace programmer

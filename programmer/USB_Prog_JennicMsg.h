@@ -31,6 +31,7 @@ enum JennicMsgType : uint8_t {
 inline constexpr uint32_t kJenMaxBlock = 128;
 inline constexpr uint32_t kJenUserMACAddr = 0x01001570;
 inline constexpr uint32_t kJenFixedMACAddr = 0x01001580;
+// The RAM bootloader (JennicRAMLoader.h) is loaded here and started at the entry.
 inline constexpr uint32_t kJenRAMLoaderBase = 0x04000400;
 inline constexpr uint32_t kJenRAMLoaderEntry = 0x04000524;
 
@@ -64,10 +65,5 @@ uint8_t FlashChipType(uint8_t Manufacturer, uint8_t Device);
 
 // The report lines that describe the header of a flash image (`image` holds at least 36 bytes).
 std::vector<std::string> DecodeHeaderLines(const uint8_t* image);
-
-// The RAM bootloader that writes the MAC address: loaded at kJenRAMLoaderBase, started at
-// kJenRAMLoaderEntry. The data holds its bytes followed by two zero bytes.
-inline constexpr uint32_t kJenRAMLoaderSize = 2426;
-const std::array<uint8_t, kJenRAMLoaderSize + 2>& JennicRAMLoader();
 
 }  // namespace programmer

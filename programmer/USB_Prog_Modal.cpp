@@ -11,22 +11,17 @@ constexpr uint32_t kVoltageRoundMs = 501;
 constexpr uint32_t kVoltageSettleMs = 61;
 constexpr int kVoltageRounds = 4;
 
-// Sets the flag for the life of one operation and clears it on every way out.
-class ActiveGuard {
- public:
-  explicit ActiveGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~ActiveGuard() { flag_ = false; }
-  ActiveGuard(const ActiveGuard&) = delete;
-  ActiveGuard& operator=(const ActiveGuard&) = delete;
-
- private:
-  bool& flag_;
-};
 }  // namespace
 
 void TUSB_Prog::PumpOnce() {
   ProcessATimerMessage();
-  Pump();
+  Pump(MsUntilTick());
+}
+
+bool TUSB_Prog::bMayStartCommand() {
+  if (!bCMD_Active) return true;
+  Report("Programmer busy - command refused");
+  return false;
 }
 
 void TUSB_Prog::CheckForConnection() {
@@ -38,8 +33,8 @@ void TUSB_Prog::CheckForConnection() {
 }
 
 bool TUSB_Prog::CMD_ResetProg() {
-  if (bCMD_Active) return false;
-  ActiveGuard active(bCMD_Active);
+  if (!bMayStartCommand()) return false;
+  TCommandGuard active(bCMD_Active);
   CheckForConnection();
   if (!fbConnected) return false;
   Send_ResetProg();
@@ -49,8 +44,8 @@ bool TUSB_Prog::CMD_ResetProg() {
 
 bool TUSB_Prog::CMD_RequestVersion(std::string& S) {
   S.clear();
-  if (bCMD_Active) return false;
-  ActiveGuard active(bCMD_Active);
+  if (!bMayStartCommand()) return false;
+  TCommandGuard active(bCMD_Active);
   CheckForConnection();
   if (!fbConnected) return false;
   Send_RequestVersion();
@@ -60,10 +55,10 @@ bool TUSB_Prog::CMD_RequestVersion(std::string& S) {
 }
 
 bool TUSB_Prog::CMD_SetVoltage(double V) {
-  if (bCMD_Active) return false;
+  if (!bMayStartCommand()) return false;
   const uint8_t P = VoltageToPWM(V);
   if (P == Prog_PWM_Voltage) return true;
-  ActiveGuard active(bCMD_Active);
+  TCommandGuard active(bCMD_Active);
   CheckForConnection();
   if (!fbConnected) return false;
   for (int round = 0; round < kVoltageRounds; ++round) {

@@ -21,7 +21,13 @@ void TUSB_Prog::EnumAvailableProgrammers() {
     ++found;
     if (entry.Number < fbPortIsAProgrammer.size()) fbPortIsAProgrammer[entry.Number] = true;
   }
-  if (found == 0) Report("No programmers detected");
+  bNoProgrammersUnreported = false;
+  if (found != 0) return;
+  if (bEnumerating) {
+    bNoProgrammersUnreported = true;
+  } else {
+    Report("No programmers detected");
+  }
 }
 
 bool TUSB_Prog::bIsPortAProgrammer(int32_t Port) const {

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-AssembleCommand::AssembleCommand(assembler::AsmContext& A, SourceTabTable& tabs, ReportMemo& report,
+AssembleCommand::AssembleCommand(assembler::AsmContext& A, SourceRecords& tabs, ReportMemo& report,
                                  StatusSink& status, CommandCaption& caption, CodeView& codeView)
     : A(A),
       tabs_(tabs),
@@ -14,6 +14,7 @@ AssembleCommand::AssembleCommand(assembler::AsmContext& A, SourceTabTable& tabs,
       codeView_(codeView),
       services_(A, report, status, tabs) {
   A.Report = &services_;
+  A.Sources = &tabs;
 }
 
 void AssembleCommand::AssBTNClick() {
@@ -33,8 +34,7 @@ void AssembleCommand::AssBTNClick() {
     return;
   }
   if (OnCopyEditorLines) OnCopyEditorLines();
-  const std::vector<std::string>* lines = tabs_.Lines(0);
-  if (!lines || lines->empty()) return;
+  if (!tabs_.InUse(0) || tabs_.At(0).Lines.empty()) return;
   Run();
 }
 

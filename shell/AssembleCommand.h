@@ -41,8 +41,8 @@ class CodeView {
 
 class AssembleCommand {
  public:
-  // Wires the reporting services into `A`; every reference must outlive the command.
-  AssembleCommand(assembler::AsmContext& A, SourceTabTable& tabs, ReportMemo& report,
+  // Wires the reporting services and the source table into `A`; every reference must outlive the command.
+  AssembleCommand(assembler::AsmContext& A, SourceRecords& tabs, ReportMemo& report,
                   StatusSink& status, CommandCaption& caption, CodeView& codeView);
   AssembleCommand(const AssembleCommand&) = delete;
   AssembleCommand& operator=(const AssembleCommand&) = delete;
@@ -70,7 +70,7 @@ class AssembleCommand {
   void Run();
 
   assembler::AsmContext& A;
-  SourceTabTable& tabs_;
+  SourceRecords& tabs_;
   ReportMemo& report_;
   StatusSink& status_;
   CommandCaption& caption_;

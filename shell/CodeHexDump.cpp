@@ -10,6 +10,8 @@ constexpr uint32_t kLineBytes = 16;
 constexpr uint32_t kLookAheadBytes = 3 * kLineBytes;  // this line and the next two
 constexpr uint8_t kErased = 0xFF;
 constexpr int kCodeViewDigits = 6;
+constexpr int kMirelViewDigits = 4;
+constexpr uint32_t kMirelViewBytes = 0x10000;
 
 uint8_t ByteAt(const std::vector<uint8_t>& image, uint64_t address) {
   return address < image.size() ? image[static_cast<size_t>(address)] : kErased;
@@ -75,6 +77,15 @@ std::vector<std::string> CodeHexDumpLines(const std::vector<uint8_t>& flash, uin
   lines.insert(lines.end(), {"", "EEROM", ""});
   std::vector<std::string> eeromLines = ImageDumpLines(eerom, eeromSize);
   lines.insert(lines.end(), eeromLines.begin(), eeromLines.end());
+  return lines;
+}
+
+std::vector<std::string> MirelHexDumpLines(const std::vector<disassembler::TDisassemblyEntry>& image) {
+  std::vector<uint8_t> values(kMirelViewBytes, 0);
+  for (uint32_t a = 0; a < kMirelViewBytes && a < image.size(); ++a) values[a] = image[a].Value;
+  std::vector<std::string> lines;
+  lines.reserve(kMirelViewBytes / kLineBytes);
+  for (uint32_t a = 0; a < kMirelViewBytes; a += kLineBytes) lines.push_back(HexDumpLine(values, a, kMirelViewDigits));
   return lines;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "disassembler/DisassemblyState.h"
+
 namespace shell {
 
 // One dump line: the address in `addressDigits` upper-case hex digits, two blanks, the 16 bytes
@@ -19,5 +21,9 @@ std::vector<std::string> ImageDumpLines(const std::vector<uint8_t>& image, uint3
 // The whole code view: the flash part, "", "EEROM", "", then the EEPROM part.
 std::vector<std::string> CodeHexDumpLines(const std::vector<uint8_t>& flash, uint32_t flashSize,
                                           const std::vector<uint8_t>& eerom, uint32_t eeromSize);
+
+// The disassembler's code view: 4096 lines, addresses 0000 to FFF0 in four digits, of the values
+// of the first 64 KiB of its image; no line is left out.
+std::vector<std::string> MirelHexDumpLines(const std::vector<disassembler::TDisassemblyEntry>& image);
 
 }  // namespace shell

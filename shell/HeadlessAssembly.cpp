@@ -2,6 +2,7 @@
 
 #include "platform/Path.h"
 #include "platform/TextFile.h"
+#include "shell/DisassemblerPage.h"
 
 namespace shell {
 
@@ -12,11 +13,11 @@ HeadlessAssembly::~HeadlessAssembly() = default;
 bool HeadlessAssembly::Run(const std::string& fileName, std::vector<std::string> lines) {
   services_.reset();
   A_ = std::make_unique<assembler::AsmContext>();
-  sources_ = std::make_unique<HeadlessSources>();
+  sources_ = std::make_unique<SourceRecords>();
   sources_->SetMainSource(fileName, std::move(lines));
-  A_->Driver.MainSourceDir = platform::DirName(sources_->At(0).FileName);
   services_ = std::make_unique<ReportingServices>(*A_, report_, status_, *sources_);
   A_->Report = services_.get();
+  A_->Sources = sources_.get();
   report_.Lines.clear();
   return assembler::Assemble(*A_);
 }
@@ -28,11 +29,6 @@ bool HeadlessAssembly::RunFile(const std::string& fileName, std::string& error) 
   return Run(fileName, std::move(lines));
 }
 
-disassembler::AssemblerLink HeadlessAssembly::Link() const {
-  disassembler::AssemblerLink link;
-  link.FlashImage = [this] { return std::span<const std::uint8_t>(A_->Images.FlashImage); };
-  link.IOBase = [this] { return A_->Parts.IOBase; };
-  return link;
-}
+disassembler::AssemblerLink HeadlessAssembly::Link() const { return AssemblerLinkOf(A_); }
 
 }  // namespace shell

@@ -8,7 +8,7 @@
 
 #include "assembler/AsmContext.h"
 #include "disassembler/DisassemblerContext.h"
-#include "shell/HeadlessSources.h"
+#include "shell/SourceRecords.h"
 #include "shell/ReportingServices.h"
 
 namespace shell {
@@ -46,7 +46,7 @@ class HeadlessAssembly {
   };
 
   std::unique_ptr<assembler::AsmContext> A_;
-  std::unique_ptr<HeadlessSources> sources_;
+  std::unique_ptr<SourceRecords> sources_;
   std::unique_ptr<ReportingServices> services_;
   CollectedReport report_;
   NoStatus status_;

@@ -32,28 +32,8 @@ std::string FormatLocation(const std::string& shortName, int32_t line) {
 }
 
 ReportingServices::ReportingServices(assembler::AsmContext& ctx, ReportList& report,
-                                     StatusSink& status, SourceTabTable& tabs)
+                                     StatusSink& status, SourceRecords& tabs)
     : A(ctx), report_(report), status_(status), tabs_(tabs) {}
-
-std::string ReportingServices::AddSourceFile(const std::string& fileName) {
-  return tabs_.AddSource(fileName);
-}
-
-int ReportingServices::FindSourceTab(const std::string& tabName) {
-  return tabs_.FindSourceTabName(tabName);
-}
-
-int ReportingServices::FindSourceFile(const std::string& fileName, const std::string& tabName) {
-  return tabs_.FindSourceFile(fileName, tabName);
-}
-
-const std::vector<std::string>* ReportingServices::SourceTabLines(int index) {
-  return tabs_.Lines(index);
-}
-
-const uint64_t* ReportingServices::SourceTabVersion(int index) { return tabs_.LinesVersion(index); }
-
-std::string ReportingServices::SourceTabName(int index) { return tabs_.ShortName(index); }
 
 void ReportingServices::ShowErrorCounts(const std::string& errors, const std::string& undefined,
                                         const std::string& redefined) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assembler/Reporting.h"
+#include "shell/SourceRecords.h"
 
 namespace assembler {
 struct AsmContext;
@@ -14,21 +15,11 @@ struct AsmContext;
 
 namespace shell {
 
-inline constexpr int kSourceTabCount = 33;
-
 // The report memo: lines are only ever appended.
 class ReportList {
  public:
   virtual ~ReportList() = default;
   virtual void Append(const std::string& line) = 0;
-};
-
-// The marks of one formatted editor. A mark string is "E" or "W" followed by the message.
-class LineMarker {
- public:
-  virtual ~LineMarker() = default;
-  virtual void SetErrorStr(int32_t line, const std::string& mark) = 0;  // 1-based line
-  virtual void ClearErrors() = 0;
 };
 
 // Status-bar panels 0..2 and the three count captions.
@@ -40,46 +31,15 @@ class StatusSink {
                               const std::string& redefined) = 0;
 };
 
-// The main window's source records 0 .. 32; lookups give -1 or nothing when no record matches.
-class SourceTabTable {
- public:
-  virtual ~SourceTabTable() = default;
-  virtual std::string AddSource(const std::string& fileName) = 0;  // tab name, empty when full
-  virtual int FindSourceTabName(const std::string& tabName) = 0;
-  // The record of the file `fileName` names, by its resolved full path; a table that keeps no
-  // paths finds it by the tab name AddSource gave.
-  virtual int FindSourceFile(const std::string& fileName, const std::string& tabName) {
-    (void)fileName;
-    return FindSourceTabName(tabName);
-  }
-  virtual const std::vector<std::string>* Lines(int index) = 0;
-  // As assembler::Reporting::SourceTabVersion: a table that changes lines only through itself can
-  // count its changes; the others give none.
-  virtual const uint64_t* LinesVersion(int index) {
-    (void)index;
-    return nullptr;
-  }
-  virtual std::string ShortName(int index) = 0;
-  virtual LineMarker* Editor(int index) = 0;  // the formatted editor of a record, or none
-  virtual void ShowSourceLine(int index, int32_t line) = 0;
-};
-
 class ReportingServices : public assembler::Reporting {
  public:
   ReportingServices(assembler::AsmContext& A, ReportList& report, StatusSink& status,
-                    SourceTabTable& tabs);
+                    SourceRecords& tabs);
 
   bool bUseOrtaSysEditor = false;   // formatted editors, which carry line marks
   bool cbDetailedReports = false;   // ReportDetail writes in every pass
   ReportList* DebugStrings = nullptr;  // the watch page's debug-string list
   bool* bLockFindPage = nullptr;    // cleared by a click on a report line
-
-  std::string AddSourceFile(const std::string& fileName) override;
-  int FindSourceTab(const std::string& tabName) override;
-  int FindSourceFile(const std::string& fileName, const std::string& tabName) override;
-  const std::vector<std::string>* SourceTabLines(int index) override;
-  const uint64_t* SourceTabVersion(int index) override;
-  std::string SourceTabName(int index) override;
 
   void ShowErrorCounts(const std::string& errors, const std::string& undefined,
                        const std::string& redefined) override;
@@ -111,7 +71,7 @@ class ReportingServices : public assembler::Reporting {
   assembler::AsmContext& A;
   ReportList& report_;
   StatusSink& status_;
-  SourceTabTable& tabs_;
+  SourceRecords& tabs_;
 };
 
 // The location part of a report line: the quoted name padded to 12, ": ", the line in 5, " ".

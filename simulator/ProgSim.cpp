@@ -1,5 +1,6 @@
 #include "ProgSim.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace progsim {
@@ -49,7 +50,17 @@ std::vector<uint8_t> BuildDeviceFrame(uint8_t status, uint8_t channel, const std
 ProgSim::ProgSim(std::string version) : Version(std::move(version)) {}
 
 void ProgSim::FeedHost(const uint8_t* data, size_t count) {
+  BytesFromHost += count;
+  if (BaudRate != 0) {
+    rxFreeUs_ = std::max(rxFreeUs_, nowUs_) + WireUs(count);
+    inbound_.push_back({rxFreeUs_, std::vector<uint8_t>(data, data + count)});
+    return;
+  }
   for (size_t i = 0; i < count; ++i) RxByte(data[i]);
+}
+
+unsigned long long ProgSim::WireUs(size_t bytes) const {
+  return (static_cast<unsigned long long>(bytes) * 10 * 1000000 + BaudRate - 1) / BaudRate;
 }
 
 void ProgSim::RxByte(uint8_t b) {
@@ -111,12 +122,40 @@ void ProgSim::HandleFrame(const HostFrame& frame) {
     case 0:
       HandleSystem(frame.Data);
       break;
-    case 3:
-      if (frame.Data[0] == 'W') {
-        std::vector<uint8_t> echo(frame.Data.begin() + 1, frame.Data.end());
-        JennicConsoleIn.append(echo.begin(), echo.end());
-        Reply(3, std::move(echo));
+    case 1:
+      // A message without an answer is followed by a status, so the host learns at once that
+      // the channel is free again instead of at the next heartbeat.
+      if (auto reply = Avr.Handle(frame.Data)) {
+        Reply(1, std::move(*reply));
+      } else if (!faults.ShortReplies) {
+        Reply(0, {'S', Pwm});
       }
+      break;
+    case 3:
+      HandleJennic(frame.Data);
+      break;
+    default:
+      break;
+  }
+}
+
+void ProgSim::HandleJennic(const std::vector<uint8_t>& data) {
+  switch (data[0]) {
+    case 'W': {
+      const std::vector<uint8_t> bytes(data.begin() + 1, data.end());
+      if (!Jennic.InBootloader()) JennicConsoleIn.append(bytes.begin(), bytes.end());
+      std::vector<uint8_t> answer = Jennic.FromHost(bytes);
+      if (!answer.empty()) Reply(3, std::move(answer));
+      break;
+    }
+    case 'p':
+      Jennic.ResetIntoBootloader();
+      break;
+    case 'r':
+      Jennic.Reset();
+      break;
+    case 'F':
+      Jennic.ProgrammerFast();
       break;
     default:
       break;
@@ -161,8 +200,22 @@ void ProgSim::Reply(uint8_t channel, std::vector<uint8_t> data) {
   }
 }
 
-void ProgSim::Advance(unsigned long long nowMs) {
-  now_ = nowMs;
+void ProgSim::Advance(unsigned long long nowMs) { AdvanceUs(nowMs * 1000); }
+
+void ProgSim::AdvanceUs(unsigned long long nowUs) {
+  // Each host chunk is taken at the time its last byte arrives, so a reply leaves from then on.
+  while (!inbound_.empty() && inbound_.front().DueUs <= nowUs) {
+    OnTheWire chunk = std::move(inbound_.front());
+    inbound_.pop_front();
+    nowUs_ = chunk.DueUs;
+    for (uint8_t b : chunk.Bytes) RxByte(b);
+  }
+  nowUs_ = nowUs;
+  while (!outbound_.empty() && outbound_.front().DueUs <= nowUs) {
+    if (OnOutput) OnOutput(outbound_.front().Bytes.data(), outbound_.front().Bytes.size());
+    outbound_.pop_front();
+  }
+  now_ = nowUs / 1000;
   while (!pending_.empty() && pending_.front().Due <= now_) {
     Pending p = std::move(pending_.front());
     pending_.pop_front();
@@ -190,6 +243,12 @@ void ProgSim::SendFrame(uint8_t channel, const std::vector<uint8_t>& data) {
 }
 
 void ProgSim::Emit(const std::vector<uint8_t>& bytes) {
+  BytesToHost += bytes.size();
+  if (BaudRate != 0) {
+    txFreeUs_ = std::max(txFreeUs_, nowUs_) + WireUs(bytes.size());
+    outbound_.push_back({txFreeUs_, bytes});
+    return;
+  }
   if (OnOutput) OnOutput(bytes.data(), bytes.size());
 }
 

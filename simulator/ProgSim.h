@@ -1,7 +1,8 @@
 #pragma once
 // A simulated programmer: the device end of the link. It parses host frames, keeps its own busy
-// bits, sends a status heartbeat, answers the system channel (version, reset, supply PWM) and
-// echoes the Jennic console. Faults can be switched on to test the host's handling of them.
+// bits, sends a status heartbeat, answers the system channel (version, reset, supply PWM), passes
+// channel 1 to its AVR and carries channel 3 to a simulated Jennic (JennicBoot.h). Faults can be
+// switched on to test the host's handling of them.
 //
 // It has its own frame code and a bitwise CRC, so it does not share a fault with the link's
 // table-driven code. Time comes from the caller (Advance), never from a clock of its own.
@@ -10,6 +11,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "AvrDeviceModel.h"
+#include "JennicBoot.h"
 
 namespace progsim {
 
@@ -42,6 +46,8 @@ class ProgSim {
   void FeedHost(const uint8_t* data, size_t count);
   // Moves the simulator's time on: due replies and the heartbeat go out.
   void Advance(unsigned long long nowMs);
+  // The same in microseconds, for a simulator paced at a baud rate.
+  void AdvanceUs(unsigned long long nowUs);
   // Sends one frame now (with the current status and faults applied).
   void SendFrame(uint8_t channel, const std::vector<uint8_t>& data);
 
@@ -49,13 +55,21 @@ class ProgSim {
   Faults faults;
   uint32_t HeartbeatMs = 100;
   std::string Version;
+  // Paces both directions at this rate (8N1, ten bits a byte): a host frame is taken only when
+  // its last byte would have arrived, and what the device sends leaves no faster. 0: not paced.
+  uint32_t BaudRate = 0;
+  AvrDeviceModel Avr;
 
   // What the device has seen and holds.
   uint8_t Pwm = 0;
   uint32_t Resets = 0;
   uint32_t HostBadFrames = 0;
+  // Bytes that crossed the wire each way (stuffed, as sent).
+  unsigned long long BytesFromHost = 0;
+  unsigned long long BytesToHost = 0;
   std::vector<HostFrame> Received;
-  std::string JennicConsoleIn;  // bytes the host wrote to the Jennic UART
+  std::string JennicConsoleIn;  // bytes the host wrote to the Jennic's application
+  JennicBoot Jennic;
 
  private:
   enum class RxStep { Idle, Channel, LenL, LenH, Data, CrcL, CrcH };
@@ -68,9 +82,21 @@ class ProgSim {
   void RxByte(uint8_t b);
   void HandleFrame(const HostFrame& frame);
   void HandleSystem(const std::vector<uint8_t>& data);
+  void HandleJennic(const std::vector<uint8_t>& data);
   void Reply(uint8_t channel, std::vector<uint8_t> data);
   void SendHeartbeat();
   void Emit(const std::vector<uint8_t>& bytes);
+  unsigned long long WireUs(size_t bytes) const;
+
+  struct OnTheWire {
+    unsigned long long DueUs;
+    std::vector<uint8_t> Bytes;
+  };
+  std::deque<OnTheWire> inbound_;
+  std::deque<OnTheWire> outbound_;
+  unsigned long long nowUs_ = 0;
+  unsigned long long rxFreeUs_ = 0;
+  unsigned long long txFreeUs_ = 0;
 
   unsigned long long now_ = 0;
   unsigned long long lastHeartbeat_ = 0;

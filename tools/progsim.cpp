@@ -2,12 +2,17 @@
 // Point the workbench at it with VESK_PROG_PORTS=<path>; stop it with Ctrl-C.
 //
 //   progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS] [--bad-crc] [--short]
-//           [--stuffed]
+//           [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]
+//           [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]
+//
+// Numbers are decimal or 0x-prefixed hexadecimal; the flash identity is the manufacturer byte
+// and the device byte as one 16-bit number (0x1010: ST M25P10-A).
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "PtyProgrammer.h"
 #include "platform/Pump.h"
@@ -18,7 +23,7 @@ volatile std::sig_atomic_t gStop = 0;
 
 void OnSignal(int) { gStop = 1; }
 
-bool ParseNumber(const char* text, unsigned long& value) {
+bool ParseNumber(const char* text, unsigned long long& value) {
   const char* end = text + std::strlen(text);
   int base = 10;
   if (end - text > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -32,7 +37,8 @@ bool ParseNumber(const char* text, unsigned long& value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS]"
-               " [--bad-crc] [--short] [--stuffed]\n");
+               " [--bad-crc] [--short] [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]"
+               " [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]\n");
   return 2;
 }
 
@@ -42,7 +48,7 @@ int main(int argc, char** argv) {
   progsim::ProgSim sim;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    unsigned long number = 0;
+    unsigned long long number = 0;
     const bool hasValue = i + 1 < argc;
     if (arg == "--version" && hasValue) {
       sim.Version = argv[++i];
@@ -61,6 +67,24 @@ int main(int argc, char** argv) {
       sim.faults.ShortReplies = true;
     } else if (arg == "--stuffed") {
       sim.faults.StuffedPayloads = true;
+    } else if (arg == "--jennic-flash-id" && hasValue && ParseNumber(argv[i + 1], number) && number < 0x10000) {
+      sim.Jennic.FlashManufacturer = static_cast<uint8_t>(number >> 8);
+      sim.Jennic.FlashDevice = static_cast<uint8_t>(number & 0xFF);
+      ++i;
+    } else if (arg == "--jennic-user-mac" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.Jennic.UserMAC = number;
+      ++i;
+    } else if (arg == "--jennic-factory-mac" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.Jennic.FactoryMAC = number;
+      ++i;
+    } else if (arg == "--baud" && hasValue && ParseNumber(argv[i + 1], number) && number > 0) {
+      sim.BaudRate = static_cast<uint32_t>(number);
+      ++i;
+    } else if (arg == "--no-avr") {
+      sim.Avr.Present = false;
+    } else if (arg == "--avr-silent-after" && hasValue && ParseNumber(argv[i + 1], number)) {
+      sim.Avr.faults.SilentAfter = static_cast<int>(number);
+      ++i;
     } else {
       return Usage();
     }
@@ -75,9 +99,12 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::printf("%s\n", pty.SlavePath().c_str());
   std::fflush(stdout);
+  // Paced, the wire is modelled in microseconds, so the loop must not sleep whole milliseconds.
+  const int waitMs = sim.BaudRate != 0 ? 0 : 5;
   while (!gStop) {
-    pty.Service(5);
-    sim.Advance(platform::MonotonicMs());
+    pty.Service(waitMs);
+    sim.AdvanceUs(platform::MonotonicUs());
+    if (waitMs == 0) usleep(20);
   }
   return 0;
 }

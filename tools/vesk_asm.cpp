@@ -14,7 +14,7 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
-#include "shell/HeadlessSources.h"
+#include "shell/SourceRecords.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   // The window does nothing for an empty memo; a file named here is assembled even when empty.
   if (lines.empty()) lines.emplace_back();
 
-  shell::HeadlessSources sources;
+  shell::SourceRecords sources;
   sources.SetMainSource(opts.source, std::move(lines));
   assembler::AsmContext A;
   StdoutReport report;
@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
   shell::AssembleCommand command(A, sources, report, status, caption, codeView);
   command.CheckBoxes = opts.flags;
   command.Services().cbDetailedReports = opts.detail;
-  A.Driver.MainSourceDir = platform::DirName(sources.At(0).FileName);
 
   try {
     command.AssBTNClick();

@@ -1,11 +1,11 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -18,7 +18,22 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
+#include "shell/Dialogs.h"
+#include "shell/CVTRegistry.h"
+#include "shell/FileCommands.h"
+#include "shell/HistoryFiles.h"
+#include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
+#include "shell/qt/CodeViewPage.h"
+#include "shell/qt/FindDlg.h"
+#include "shell/qt/MainMenus.h"
+#include "shell/qt/MemoTidy.h"
+#include "shell/qt/MirelHelpWindow.h"
+#include "shell/qt/MirelPage.h"
+#include "shell/qt/PlainFindDialog.h"
+#include "shell/qt/QtHistoryMenu.h"
+#include "shell/qt/WindowFileHost.h"
+#include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
 
 namespace shell {
@@ -75,8 +90,10 @@ QFont FixedPitchFont() {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
+MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), mainSource_(mainSource) {
+  if (!dialogs) ownDialogs_ = std::make_unique<QtDialogs>(this);
+  dialogs_ = dialogs ? dialogs : ownDialogs_.get();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
   pcMainApp_ = new QTabWidget(this);
@@ -92,6 +109,8 @@ MainWindow::MainWindow(const std::string& mainSource, QWidget* parent)
   VeskHexMemo_ = AddReadOnlyMemo("tsVeskCode", "VeskHexMemo");
   mSymbols_ = AddReadOnlyMemo("tsVeskSyms", "mSymbols");
   BuildAssembleCommand();
+  BuildDisassemblerPagesAndWindows();
+  BuildFileCommandsAndMenus();
   resize(1000, 700);
 }
 
@@ -109,6 +128,115 @@ QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) 
   return memo;
 }
 
+// The small windows come in the order the program creates its windows: About, History, the
+// definition help and the find dialog.
+void MainWindow::BuildDisassemblerPagesAndWindows() {
+  mirelCode_ = new CodeViewPage(Page("tsMirelCode"), "MirelHexMemo");
+  mirel_ = new MirelPage(Page("tsMirel"), AssemblerLinkOf(A_),
+                         [this](const std::vector<std::string>& lines) { mirelCode_->SetLines(lines); });
+  mirel_->Logic().ShowMirelHexDump();
+  history_ = new HistoryForm(this);
+  about_ = new AboutForm(history_, this);
+  mirelHelp_ = new MirelHelpWindow(this);
+  findDlg_ = new FindDlg(this);
+}
+
+// The recent-files list lives in the config folder (read from beside the program until it exists
+// there); entries in the program's own folder are listed by their names alone.
+void MainWindow::BuildFileCommandsAndMenus() {
+  fileHost_ = std::make_unique<WindowFileHost>(*this);
+  historyFiles_ = std::make_unique<THistoryFiles>();
+  const std::string program = QCoreApplication::applicationFilePath().toStdString();
+  historyFiles_->SetMaxItems(20);
+  historyFiles_->IniKey = "History Files";
+  historyFiles_->IniFile = platform::JoinPath(SettingsFile::ConfigDir(), platform::BaseName(platform::ChangeExtension(program, ".ini")));
+  historyFiles_->FallbackIniFile = platform::ChangeExtension(program, ".ini");
+  historyFiles_->LocalPath = platform::DirName(program);
+  historyFiles_->OnErrorBox = [this](const std::string& text) { dialogs_->ShowError(text); };
+  files_ = std::make_unique<FileCommands>(*fileHost_, *dialogs_, historyFiles_.get());
+  historyFiles_->OnClickHistoryItem = [this](const std::string& f) { files_->HistoryFilesClickHistoryItem(f); };
+
+  MainMenuHandlers h;
+  h.New1Click = [this] { files_->New1Click(); };
+  h.Open1Click = [this] { files_->Open1Click(); };
+  h.SaveClick = [this] { files_->SaveClick(); };
+  h.SaveAsClick = [this] { files_->SaveAsClick(); };
+  h.SaveAllClick = [this] { files_->SaveAllClick(); };
+  h.Exit1Click = [this] { close(); };
+  h.OpenOrtaClick = [this](int kind) { files_->OpenOrtaSysClick(kind); };
+  h.Cut1Click = [this] { if (QPlainTextEdit* m = ActiveMemo()) m->cut(); };
+  h.Copy1Click = [this] { if (QPlainTextEdit* m = ActiveMemo()) m->copy(); };
+  h.Paste1Click = [this] { if (QPlainTextEdit* m = ActiveMemo()) m->paste(); };
+  h.Find1Click = [this] { Find1Click(); };
+  h.mnuTidyTextClick = [this] { mnuTidyTextClick(); };
+  h.mnuCleanClick = [this] { files_->mnuCleanClick(); };
+  h.mnuMirelHelpClick = [this] { mirelHelp_->show(); mirelHelp_->raise(); };
+  h.About1Click = [this] { about_->ShowCentred(); };
+  h.mnuShrinkClick = [this] { mnuShrinkClick(); };
+  menus_ = std::make_unique<MainMenus>(menuBar(), h);
+  reopenMenu_ = std::make_unique<QtHistoryMenu>(menus_->Reopen(), *historyFiles_);
+  historyFiles_->SetParentMenu(reopenMenu_.get());
+  historyFiles_->UpdateParentMenu();
+
+  plainFind_ = new PlainFindDialog(this);
+  plainFind_->OnFind = [this](const std::string& text) { FindFind(text); };
+  connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
+}
+
+QTabWidget* MainWindow::pcVesk() const { return findChild<QTabWidget*>(QStringLiteral("pcVesk")); }
+
+QPlainTextEdit* MainWindow::ActiveMemo() const {
+  const QString page = pcMainApp_->currentWidget() ? pcMainApp_->currentWidget()->objectName() : QString();
+  if (page == QLatin1String("tsVeskCode")) return VeskHexMemo_;
+  if (page == QLatin1String("tsVeskSyms")) return mSymbols_;
+  if (page == QLatin1String("tsMirel")) return mirel_->mDefn();
+  if (page == QLatin1String("tsMirelCode")) return mirelCode_->Memo();
+  return sourceMemo_;
+}
+
+// Plain mode has no find dialog of its own options: the standard one searches the active memo.
+void MainWindow::Find1Click() {
+  plainFind_->show();
+  plainFind_->raise();
+}
+
+void MainWindow::FindFind(const std::string& findText) {
+  QPlainTextEdit* memo = ActiveMemo();
+  if (memo == nullptr) return;
+  const PlainMemoFind::Result r = plainFindState_.FindFind(FromQString(memo->toPlainText()), findText, true);
+  if (!r.Found) {
+    dialogs_->MessageDlg(r.Message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return;
+  }
+  QTextCursor cursor(memo->document());
+  cursor.setPosition(r.SelStart);
+  cursor.setPosition(r.SelStart + r.SelLength, QTextCursor::KeepAnchor);
+  memo->setTextCursor(cursor);
+  memo->setFocus();
+}
+
+void MainWindow::mnuTidyTextClick() {
+  if (pcVesk()->currentWidget() == sourceMemo_) TidyMemo(sourceMemo_);
+}
+
+void MainWindow::mnuShrinkClick() {
+  auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
+  const int total = splitter->height();
+  const int sources = height() * 3 / 4;
+  splitter->setSizes({sources, std::max(total - sources, 0)});
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel)
+    event->ignore();
+  else
+    event->accept();
+}
+
+void MainWindow::cbEnableMirelClick(bool enabled) {
+  for (const char* name : {"tsMirel", "tsMirelCode"}) pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), enabled);
+}
+
 void MainWindow::BuildAssembleCommand() {
   A_ = std::make_unique<assembler::AsmContext>();
   A_->Pump.SetHook([] { QCoreApplication::processEvents(); });
@@ -124,9 +252,8 @@ void MainWindow::BuildAssembleCommand() {
 
 // Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
 void MainWindow::CopyEditorLines() {
-  sources_ = HeadlessSources();
+  sources_ = SourceRecords();
   sources_.SetMainSource(mainFileName_, MemoLines(sourceMemo_));
-  A_->Driver.MainSourceDir = platform::DirName(sources_.At(0).FileName);
 }
 
 void MainWindow::btnAssembleClick() {
@@ -139,10 +266,7 @@ void MainWindow::AssBTNClick() {
     command_->AssBTNClick();
   } catch (const std::exception& e) {
     // The run ends here with the button still reading "ABORT!"; the next click restores it.
-    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), ToQString(e.what()), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("AssembleException"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    dialogs_->ShowError(e.what());
   }
 }
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/HeadlessSources.h"
+#include "shell/FindAcrossSources.h"
+#include "shell/SourceRecords.h"
 
 namespace assembler {
 struct AsmContext;
@@ -20,16 +21,30 @@ class QWidget;
 namespace shell {
 
 class AssembleCommand;
+class Dialogs;
 class MemoReport;
 class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
+class MirelPage;
+class CodeViewPage;
+class AboutForm;
+class HistoryForm;
+class MirelHelpWindow;
+class FindDlg;
+class FileCommands;
+class THistoryFiles;
+class QtHistoryMenu;
+class MainMenus;
+class PlainFindDialog;
+class WindowFileHost;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const std::string& mainSource = {}, QWidget* parent = nullptr);
+  // `dialogs` answers the window's message boxes and file dialogs (none: Qt's own).
+  explicit MainWindow(const std::string& mainSource = {}, Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The main page control and its pages, by the names the rest of the system uses.
@@ -45,9 +60,36 @@ class MainWindow : public QMainWindow {
   // The assembler behind the Assemble button; its pump keeps the window alive during a run.
   assembler::AsmContext& Assembly() { return *A_; }
   AssembleCommand& Command() { return *command_; }
+  Dialogs& Dlg() { return *dialogs_; }
 
   void btnAssembleClick();
   void AssBTNClick();
+
+  // The disassembler's pages and the small windows, created once with the window.
+  MirelPage& Mirel() const { return *mirel_; }
+  CodeViewPage& MirelCode() const { return *mirelCode_; }
+  AboutForm& About() const { return *about_; }
+  HistoryForm& History() const { return *history_; }
+  MirelHelpWindow& MirelHelp() const { return *mirelHelp_; }
+  FindDlg& FindDialog() const { return *findDlg_; }
+  // "Enable Mirel": the tabs of both disassembler pages shown or hidden.
+  void cbEnableMirelClick(bool enabled);
+
+  // The File, Edit, Backup and Help menus and what they act on.
+  FileCommands& Files() const { return *files_; }
+  THistoryFiles& HistoryFiles() const { return *historyFiles_; }
+  PlainFindDialog& PlainFind() const { return *plainFind_; }
+  QTabWidget* pcVesk() const;
+  // The memo the clipboard commands and the plain find act on, or none.
+  QPlainTextEdit* ActiveMemo() const;
+  void Find1Click();
+  void FindFind(const std::string& findText);
+  void mnuTidyTextClick();
+  void mnuShrinkClick();
+
+ protected:
+  // The close request: every changed source and the definition are offered for saving first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* AddPage(const char* name, const QString& caption);
@@ -57,9 +99,12 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
   void CopyEditorLines();
+  void BuildDisassemblerPagesAndWindows();
+  void BuildFileCommandsAndMenus();
+  friend class WindowFileHost;
 
   std::string mainSource_;
-  std::string mainFileName_;  // record 0's file, empty for "NEWFILE.ASM"
+  std::string mainFileName_;  // record 0's file: empty or "NEWFILE.ASM" for a new source
   QTabWidget* pcMainApp_ = nullptr;
   QLabel* panels_[3] = {};
   QLabel* counts_[3] = {};
@@ -71,13 +116,30 @@ class MainWindow : public QMainWindow {
   bool bProgReportToStatus_ = false;
 
   // Until source tabs of their own exist, included files are read from disk at every run.
-  HeadlessSources sources_;
+  SourceRecords sources_;
+  std::unique_ptr<Dialogs> ownDialogs_;
+  Dialogs* dialogs_ = nullptr;
   std::unique_ptr<assembler::AsmContext> A_;
   std::unique_ptr<MemoReport> report_;
   std::unique_ptr<WindowStatus> status_;
   std::unique_ptr<ButtonCaption> caption_;
   std::unique_ptr<MemoCodeView> codeView_;
   std::unique_ptr<AssembleCommand> command_;
+
+  MirelPage* mirel_ = nullptr;
+  CodeViewPage* mirelCode_ = nullptr;
+  HistoryForm* history_ = nullptr;
+  AboutForm* about_ = nullptr;
+  MirelHelpWindow* mirelHelp_ = nullptr;
+  FindDlg* findDlg_ = nullptr;
+
+  std::unique_ptr<WindowFileHost> fileHost_;
+  std::unique_ptr<THistoryFiles> historyFiles_;
+  std::unique_ptr<FileCommands> files_;
+  std::unique_ptr<MainMenus> menus_;
+  std::unique_ptr<QtHistoryMenu> reopenMenu_;
+  PlainFindDialog* plainFind_ = nullptr;
+  PlainMemoFind plainFindState_;
 };
 
 }  // namespace shell

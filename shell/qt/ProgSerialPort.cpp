@@ -1,6 +1,8 @@
 #include "shell/qt/ProgSerialPort.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QSerialPortInfo>
 #include <QString>
 
@@ -31,6 +33,8 @@ bool ProgSerialPort::Open(const std::string& devicePath) {
   // Pseudo-terminals and some adapters have no modem lines; that refusal is harmless.
   port_.setDataTerminalReady(false);
   port_.setRequestToSend(false);
+  // Bytes that waited in the port from before it was opened belong to no frame of ours.
+  port_.clear(QSerialPort::AllDirections);
   port_.clearError();
   return true;
 }
@@ -92,6 +96,19 @@ std::vector<std::string> ExtraProgrammerPortsFromEnvironment() {
     start = end + 1;
   }
   return paths;
+}
+
+void PumpQtEvents(unsigned maxWaitMs) {
+  if (maxWaitMs == 0) {
+    QCoreApplication::processEvents();
+    return;
+  }
+  // The timer only wakes the wait: processEvents returns once it has handled at least one event.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.start(static_cast<int>(maxWaitMs));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 LinkTicker::LinkTicker(programmer::TUSB_Prog& link, QObject* parent) : QObject(parent), link_(link) {

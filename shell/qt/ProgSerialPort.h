@@ -59,6 +59,10 @@ std::vector<std::string> ExtraProgrammerPortsFromEnvironment();
 // The friendly name given to such an extra port.
 inline constexpr const char* kExtraPortName = "USB CVT Programmer 1 (simulated)";
 
+// The link's bounded pump in a Qt program: runs the pending events and, when there are none, waits
+// for the next one at most `maxWaitMs` (a received byte ends the wait at once).
+void PumpQtEvents(unsigned maxWaitMs);
+
 // Runs the link's tick from the Qt event loop, rescheduled to the link's own timer interval.
 class LinkTicker : public QObject {
   Q_OBJECT

@@ -16,10 +16,11 @@
 
 namespace asmtest {
 
-class AssemblyHarness : public assembler::Reporting {
+class AssemblyHarness : public assembler::Reporting, public assembler::SourceTable {
  public:
   AssemblyHarness() : ctx(std::make_unique<assembler::AsmContext>()), A(*ctx) {
     A.Report = this;
+    A.Sources = this;
     A.Driver.LocalTime = [] {
       std::tm t{};
       t.tm_year = 2024 - 1900, t.tm_mon = 1, t.tm_mday = 29, t.tm_wday = 4, t.tm_hour = 0, t.tm_min = 7;
@@ -83,10 +84,17 @@ class AssemblyHarness : public assembler::Reporting {
   int32_t Passes() const { return A.Run.Pass; }
   std::string Summary() const { return report.empty() ? "" : report.back(); }
 
-  std::string AddSourceFile(const std::string&) override { return ""; }
-  int FindSourceTab(const std::string&) override { return -1; }
-  const std::vector<std::string>* SourceTabLines(int index) override { return index == 0 ? &source : nullptr; }
-  std::string SourceTabName(int index) override { return index == 0 ? "TEST.ASM" : ""; }
+  int AddSourceFile(const std::string& fileName, std::string& error) override {
+    error = assembler::FileCantBeRead(fileName);
+    return -1;
+  }
+  bool SourceRecord(int index, assembler::TSourceRecord& record) override {
+    if (index != 0) return false;
+    record.Lines = &source;
+    record.ShortName = "TEST.ASM";
+    return true;
+  }
+  std::string MainFolder() override { return mainFolder; }
   void ShowErrorCounts(const std::string& e, const std::string& u, const std::string& r) override {
     counts = e + "/" + u + "/" + r;
   }
@@ -125,6 +133,7 @@ class AssemblyHarness : public assembler::Reporting {
   std::unique_ptr<assembler::AsmContext> ctx;
   assembler::AsmContext& A;
   std::vector<std::string> source;
+  std::string mainFolder;  // the main source's folder, which relative names resolve against
   std::vector<std::string> report;   // what the report memo would show
   std::vector<std::string> details;  // every ReportDetail, in every pass
   std::vector<int> errorCodes;       // errors counted in the closing pass (and fatal ones)

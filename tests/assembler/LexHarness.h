@@ -39,6 +39,7 @@ class LexHarness {
   void Load(std::vector<std::string> text) {
     lines = std::move(text);
     A.Lex.SourceFiles[0].SourceLines = &lines;
+    A.Lex.SourceFiles[0].Version = version;
     A.Lex.SourceFiles[0].ShortName = "TEST.ASM";
     if (A.Run.Pass == 0) A.Run.Pass = 1;
     A.Lex.LastErrorLine = -1;
@@ -80,6 +81,7 @@ class LexHarness {
   assembler::AsmContext& A;
   RecordingReport report;
   std::vector<std::string> lines;
+  const uint64_t* version = nullptr;  // the table's version of the lines, if a test keeps one
 };
 
 }  // namespace asmtest

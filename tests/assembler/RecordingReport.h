@@ -22,7 +22,6 @@ class RecordingReport : public assembler::Reporting {
   ~RecordingReport() override { A.Report = nullptr; }
 
   std::vector<Reported> all;
-  const uint64_t* version = nullptr;  // the version of every source's lines, if a test keeps one
 
   std::vector<int> ErrorCodes() const {
     std::vector<int> codes;
@@ -37,11 +36,6 @@ class RecordingReport : public assembler::Reporting {
     return texts;
   }
 
-  std::string AddSourceFile(const std::string&) override { return ""; }
-  int FindSourceTab(const std::string&) override { return -1; }
-  const std::vector<std::string>* SourceTabLines(int) override { return nullptr; }
-  const uint64_t* SourceTabVersion(int) override { return version; }
-  std::string SourceTabName(int) override { return ""; }
   void ShowErrorCounts(const std::string&, const std::string&, const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ReportLine(const std::string& text) override { all.push_back({Reported::Line, 0, 0, text}); }

@@ -19,30 +19,28 @@ class SourceTreeHarness : public AssemblyHarness {
   // The lines an INCLUDE of `path` (relative to the main source's folder) reads.
   void File(const std::string& path, std::vector<std::string> lines) { files[FullName(path)] = std::move(lines); }
 
-  std::string AddSourceFile(const std::string& fileName) override {
+  int AddSourceFile(const std::string& fileName, std::string& error) override {
     const std::string full = FullName(fileName);
-    if (int found = IndexOf(full); found >= 0) return records[static_cast<size_t>(found)].shortName;
-    if (records.size() >= capacity) return "";
+    if (int found = IndexOf(full); found >= 0) return found;
+    if (records.size() >= capacity) {
+      error = "no free record for " + full;
+      return -1;
+    }
+    if (!files.contains(full)) {
+      error = assembler::FileCantBeRead(full);
+      return -1;
+    }
     const size_t slash = full.rfind('/');
     records.push_back({full, full.substr(slash + 1)});
-    return records.back().shortName;
+    return static_cast<int>(records.size()) - 1;
   }
-  int FindSourceTab(const std::string& tabName) override {
-    for (size_t i = 0; i < records.size(); ++i)
-      if (records[i].shortName == tabName) return static_cast<int>(i);
-    return -1;
+  bool SourceRecord(int index, assembler::TSourceRecord& record) override {
+    if (index < 0 || static_cast<size_t>(index) >= records.size()) return false;
+    record.Lines = index == 0 ? &source : &files[records[static_cast<size_t>(index)].fullName];
+    record.ShortName = records[static_cast<size_t>(index)].shortName;
+    return true;
   }
-  int FindSourceFile(const std::string& fileName, const std::string& tabName) override {
-    return byTabNameOnly ? FindSourceTab(tabName) : IndexOf(FullName(fileName));
-  }
-  const std::vector<std::string>* SourceTabLines(int index) override {
-    if (index == 0) return &source;
-    if (index < 0 || static_cast<size_t>(index) >= records.size()) return nullptr;
-    return &files[records[static_cast<size_t>(index)].fullName];
-  }
-  std::string SourceTabName(int index) override {
-    return index >= 0 && static_cast<size_t>(index) < records.size() ? records[static_cast<size_t>(index)].shortName : "";
-  }
+  std::string MainFolder() override { return kMainDir; }
 
   struct Record {
     std::string fullName;
@@ -51,7 +49,6 @@ class SourceTreeHarness : public AssemblyHarness {
   std::vector<Record> records;  // 0 is the main source
   std::map<std::string, std::vector<std::string>> files;
   size_t capacity = 33;
-  bool byTabNameOnly = false;  // a table that can only look records up by their tab name
 
  private:
   static std::string FullName(const std::string& name) {

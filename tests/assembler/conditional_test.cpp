@@ -138,16 +138,15 @@ Lines Nested(int depth, const std::string& open, const std::string& close, const
   return src;
 }
 
-// The level tables hold 255 levels; one more ends the run with fatal 212 instead of writing past
-// the table, whether the level is opened in the flow of assembly or by a scan.
-TEST(Conditional, LevelTablesEndTheRunAtTheirLimit) {
+// The IF table holds 255 levels; one more ends the run with fatal 212 instead of writing past the
+// table, whether the level is opened in the flow of assembly or by a scan.
+TEST(Conditional, TheIfLevelTableEndsTheRunAtItsLimit) {
   const struct {
     const char* what;
     std::string open, close;
   } kinds[] = {
       {"IF", " IF 1", " ENDIF"},
       {"IF inside a skipped branch", " IF 0", " ENDIF"},
-      {"SWITCH", " SWITCH 1 : DEFAULT", " ENDSWITCH"},
   };
   for (const auto& k : kinds) {
     AssemblyHarness full;
@@ -157,6 +156,30 @@ TEST(Conditional, LevelTablesEndTheRunAtTheirLimit) {
     EXPECT_EQ(over.errorCodes, Codes{assembler::errOutOfResources}) << k.what;
     EXPECT_TRUE(over.HasLine("ABORTED!")) << k.what;
   }
+}
+
+// A 256th nested SWITCH is an ordinary 212 and opens nothing: its CASE is read in flow, the run
+// goes on, and the surplus ENDSWITCH reports 201 at its line.
+TEST(Conditional, A256thSwitchIsAnOrdinaryError) {
+  auto source = [](int depth) {
+    Lines src;
+    for (int i = 0; i < depth; ++i) {
+      src.push_back(" SWITCH 1");
+      src.push_back(" CASE 1");
+    }
+    src.push_back(" DB 5");
+    for (int i = 0; i < depth; ++i) src.push_back(" ENDSWITCH");
+    return src;
+  };
+  AssemblyHarness full;
+  EXPECT_TRUE(full.Run(source(255))) << full.Summary();
+  AssemblyHarness over;
+  EXPECT_FALSE(over.Run(source(256)));
+  EXPECT_EQ(over.errorCodes, (Codes{assembler::errOutOfResources, assembler::errSyntax}));
+  EXPECT_TRUE(over.HasLine("TEST.ASM:511 : Ran out of resources - endless loop?"));
+  EXPECT_TRUE(over.HasLine("TEST.ASM:769 : Syntax Error"));
+  EXPECT_FALSE(over.HasLine("ABORTED!"));
+  EXPECT_EQ(over.Summary(), "nErrors = 2 nRedef = 0 nUndef = 0");
 }
 
 }  // namespace

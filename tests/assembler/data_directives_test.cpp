@@ -162,7 +162,7 @@ class BinaryIncludeTest : public ::testing::Test {
     for (int i = 0; i < 10; ++i) ten += static_cast<char>(i);
     platform::WriteFileAtomic((dir / "sub" / "ten.bin").string(), ten);
     platform::WriteFileAtomic((dir / "empty.bin").string(), "");
-    h.A.Driver.MainSourceDir = dir.string();
+    h.mainFolder = dir.string();
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -38,12 +38,6 @@ TEST(Includes, FilesOfOneNameInDifferentFoldersAreDifferentSources) {
   h.File("b/defs.inc", {"vb = 2"});
   ASSERT_TRUE(h.Run({" INCLUDE \"a/defs.inc\"", " INCLUDE \"b/defs.inc\"", " DB va, vb"})) << h.report[0];
   EXPECT_EQ(h.Bytes(0, 3), "01 02 FF");
-  // A table that can only answer by tab name finds the first of the two, as it always did.
-  SourceTreeHarness byName;
-  byName.byTabNameOnly = true;
-  byName.File("a/defs.inc", {"va = 1"});
-  byName.File("b/defs.inc", {"vb = 2"});
-  EXPECT_FALSE(byName.Run({" INCLUDE \"a/defs.inc\"", " INCLUDE \"b/defs.inc\"", " DB va, vb"}));
 }
 
 TEST(Includes, ErrorsNameTheIncludedFileAndItsLine) {
@@ -84,14 +78,20 @@ TEST(Includes, Errors) {
   }
 }
 
-TEST(Includes, AFullSourceTableIsAnInternalError) {
-  SourceTreeHarness h;
-  h.capacity = 2;
-  h.File("one.inc", {" nop"});
-  h.File("two.inc", {" nop"});
-  EXPECT_FALSE(h.Run({" INCLUDE \"one.inc\"", " INCLUDE \"two.inc\""}));
-  EXPECT_EQ(h.errorCodes, Codes{assembler::errInternal});
-  EXPECT_TRUE(h.HasLine("TEST.ASM:2 : Internal Error! Vesk has screwed up :("));
+// A source the table can't open (no record free, a file that can't be read) ends the run with
+// the table's reason, which names the file, instead of being read as an empty source.
+TEST(Includes, ASourceTheTableCantOpenEndsTheRunNamingTheFile) {
+  SourceTreeHarness full;
+  full.capacity = 2;
+  full.File("one.inc", {" nop"});
+  full.File("two.inc", {" nop"});
+  EXPECT_FALSE(full.Run({" INCLUDE \"one.inc\"", " INCLUDE \"two.inc\"", " nop"}));
+  EXPECT_EQ(full.report, (Lines{"TEST.ASM:2 : no free record for /src/two.inc", "ABORTED!"}));
+  EXPECT_TRUE(full.A.Run.bAbort);
+
+  SourceTreeHarness missing;
+  EXPECT_FALSE(missing.Run({" nop", " INCLUDE \"sub/absent.inc\""}));
+  EXPECT_EQ(missing.report, (Lines{"TEST.ASM:2 : File \"/src/sub/absent.inc\" can't be read", "ABORTED!"}));
 }
 
 TEST(Includes, SavedPositionsLeadBackAcrossFiles) {

@@ -142,34 +142,50 @@ Lines Nested(int depth, const std::string& open, const std::string& close) {
   return src;
 }
 
-// 255 levels of one kind fit; the 256th ends the run with fatal 212 instead of writing past the
-// table.
-TEST(Loops, LevelTablesEndTheRunAtTheirLimit) {
+// 255 levels of one kind fit. The 256th opening is an ordinary 212 that opens nothing: the run
+// goes on, the surplus end statement reports its own error at its line, and the summary is written.
+TEST(Loops, A256thLevelIsAnOrdinaryErrorAndTheRunGoesOn) {
   const struct {
     const char* what;
     std::string open, close;
+    int surplus;  // the error of the 256th end statement
   } kinds[] = {
-      {"REPEAT", " REPEAT", " UNTIL 1"},
-      {"WHILE", " WHILE 1", " WEND"},
-      {"LOOP", " LOOP 1", " LEND"},
-      {"FOR", " FOR i = 1 TO 1", " NEXT"},
+      {"REPEAT", " REPEAT", " UNTIL 1", assembler::errMissingRepeat},
+      {"LOOP", " LOOP 1", " LEND", assembler::errMissingLoop},
+      {"FOR", " FOR i = 1 TO 1", " NEXT", assembler::errMissingFor},
   };
   for (const auto& k : kinds) {
     AssemblyHarness full;
-    if (std::string(k.what) == "WHILE") {
-      // WEND returns to a WHILE that stays true: a WHILE body ends only by its condition.
-      Lines src{"n = 0"};
-      for (int i = 0; i < 255; ++i) src.push_back(" WHILE n == 0");
-      src.push_back("n = 1");
-      for (int i = 0; i < 255; ++i) src.push_back(" WEND");
-      EXPECT_TRUE(full.Run(src)) << full.Summary();
-    } else {
-      EXPECT_TRUE(full.Run(Nested(255, k.open, k.close))) << k.what << ": " << full.Summary();
-    }
+    EXPECT_TRUE(full.Run(Nested(255, k.open, k.close))) << k.what << ": " << full.Summary();
     AssemblyHarness over;
     EXPECT_FALSE(over.Run(Nested(256, k.open, k.close))) << k.what;
-    EXPECT_EQ(over.errorCodes, Codes{assembler::errOutOfResources}) << k.what;
+    EXPECT_EQ(over.errorCodes, (Codes{assembler::errOutOfResources, k.surplus})) << k.what;
+    EXPECT_TRUE(over.HasLine("TEST.ASM:256 : Ran out of resources - endless loop?")) << k.what;
+    EXPECT_TRUE(over.HasLine("TEST.ASM:513 : " + assembler::ErrorMessage(k.surplus))) << k.what;
+    EXPECT_FALSE(over.HasLine("ABORTED!")) << k.what;
+    EXPECT_EQ(over.Summary(), "nErrors = 2 nRedef = 0 nUndef = 0") << k.what;
   }
+}
+
+// WEND returns to a WHILE that stays true, so a WHILE body ends only by its condition. The 256th
+// WHILE opens nothing; when the 255th is found false its skip counts that WHILE as an opening, so
+// the scans take up every WEND and none is left over to stand alone.
+TEST(Loops, A256thWhileIsAnOrdinaryError) {
+  auto source = [](int depth) {
+    Lines src{"n = 0"};
+    for (int i = 0; i < depth; ++i) src.push_back(" WHILE n == 0");
+    src.push_back("n = 1");
+    for (int i = 0; i < depth; ++i) src.push_back(" WEND");
+    src.push_back(" DB 7");
+    return src;
+  };
+  AssemblyHarness full;
+  EXPECT_TRUE(full.Run(source(255))) << full.Summary();
+  AssemblyHarness over;
+  EXPECT_FALSE(over.Run(source(256)));
+  EXPECT_EQ(over.errorCodes, Codes{assembler::errOutOfResources});
+  EXPECT_TRUE(over.HasLine("TEST.ASM:257 : Ran out of resources - endless loop?"));
+  EXPECT_EQ(over.Summary(), "nErrors = 1 nRedef = 0 nUndef = 0");
 }
 
 TEST(Loops, EveryPassStartsWithNoLevelOpen) {

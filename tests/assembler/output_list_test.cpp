@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 // Assembles sources whose outputs go to a folder of their own, as the main source's folder.
 struct OutputRun {
   OutputRun() {
-    h.A.Driver.MainSourceDir = dir.path;
+    h.mainFolder = dir.path;
     h.A.Outputs.WebAddress = "https://example.test/vesk";
     h.A.Outputs.OnShowSymbols = [this](const Lines& lines) { pages.push_back(lines); };
   }

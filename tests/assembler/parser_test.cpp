@@ -417,7 +417,7 @@ TEST(SourceLines, WhileTheShellsVersionStaysTheCopyIsReadAndANewOneReadsTheLines
   // version the changed and added lines are read, and a saved position keeps its text.
   LexHarness h;
   uint64_t version = 7;
-  h.report.version = &version;
+  h.version = &version;
   h.Load({"a b", "", "c"});
   EXPECT_EQ(h.Next(), "N:a");
   TLexPos saved;

@@ -94,7 +94,7 @@ inline void LoadLines(TCVTEditor& e, const std::vector<std::string>& lines) {
 
 // The fixed-cell canvas gives 8-pixel columns and 17-pixel rows.
 inline void Paint(TCVTEditor& e, editor::TRecordingCanvas& canvas, int32_t width = 800, int32_t height = 357) {
-  e.PrepareForPaint(canvas, width, height);
+  e.Paint(canvas, width, height);
 }
 
 inline std::string Bytes(std::initializer_list<int> bytes) {

@@ -109,7 +109,7 @@ TEST(EditorZoom, CopyTextAttributesLeavesTheSecondUserSlot) {
 TEST(EditorFonts, FontChangesResizeTheCaretOnlyAfterTheFirstPaint) {
   TCVTEditor e;
   editor::TRecordingCanvas canvas(8, 20);
-  e.Canvas = &canvas;
+  e.Metrics = &canvas;
   e.FTextFont.SetSize(10);
   EXPECT_EQ(e.CaretY, 0);
   e.PrepareForPaint(canvas, 400, 300);

@@ -196,12 +196,12 @@ TEST(MarginLayout, FieldColumnsFollowTheVisibleFields) {
   TCVTEditor e;
   editor::TRecordingCanvas canvas;
   Paint(e, canvas);
-  EXPECT_EQ(e.lhsMarker, 0);
-  EXPECT_EQ(e.rhsMarker, 13);
-  EXPECT_EQ(e.delxMarker, 12);
-  EXPECT_EQ(e.lhsLine, 14);
-  EXPECT_EQ(e.rhsLine, 64);
-  EXPECT_EQ(e.delxLine, 0);
+  EXPECT_EQ(e.FieldColumns[editor::mfMarker].Left, 0);
+  EXPECT_EQ(e.FieldColumns[editor::mfMarker].Right, 13);
+  EXPECT_EQ(e.FieldColumns[editor::mfMarker].Separator, 12);
+  EXPECT_EQ(e.FieldColumns[editor::mfLine].Left, 14);
+  EXPECT_EQ(e.FieldColumns[editor::mfLine].Right, 64);
+  EXPECT_EQ(e.FieldColumns[editor::mfLine].Separator, 0);
   EXPECT_EQ(e.LMarg, 67);
 
   using F = TVisibleField;
@@ -210,10 +210,10 @@ TEST(MarginLayout, FieldColumnsFollowTheVisibleFields) {
   EXPECT_EQ(e.LayoutMarginFields({F::vfDebug}), 0);  // no debug text without its handler
 
   e.LayoutMarginFields({F::vfDate, F::vfTime, F::vfLine});
-  EXPECT_EQ(e.rhsDate, 42);
-  EXPECT_EQ(e.lhsTime, e.rhsDate + 1 + 5);
-  EXPECT_EQ(e.delxDate, e.rhsTime + 1 + 5 - 1);
-  EXPECT_EQ(e.lhsLine, e.delxDate + 1);
+  EXPECT_EQ(e.FieldColumns[editor::mfDate].Right, 42);
+  EXPECT_EQ(e.FieldColumns[editor::mfTime].Left, e.FieldColumns[editor::mfDate].Right + 1 + 5);
+  EXPECT_EQ(e.FieldColumns[editor::mfDate].Separator, e.FieldColumns[editor::mfTime].Right + 1 + 5 - 1);
+  EXPECT_EQ(e.FieldColumns[editor::mfLine].Left, e.FieldColumns[editor::mfDate].Separator + 1);
 
   e.SetUserWidthChars(-5);
   EXPECT_EQ(e.FUserWidthChars, 0);
@@ -291,7 +291,8 @@ TEST(View, HundredThousandLinesLoadAndScrollInLinearWork) {
   Paint(e, canvas);
   EXPECT_EQ(e.FnVisible, n);
   EXPECT_EQ(e.Work.ViewLines, static_cast<uint64_t>(n));
-  EXPECT_EQ(e.Work.Scans, 0u);  // the loaded states already carry from line to line
+  // The loaded states already carry from line to line: only the lines drawn are scanned.
+  EXPECT_LE(e.Work.Scans, static_cast<uint64_t>(e.CountY) + 1);
   EXPECT_EQ(e.FLines[2].ComLi, 1);
 
   e.Work = {};

@@ -77,13 +77,14 @@ struct CaptureRig {
   }
 };
 
-// The link and the simulator on one loopback. Port `simPort` carries the simulator; any port in
-// `openable` can be opened by the search.
-struct LoopbackRig {
+// A link of class L and the simulator on one loopback. Port `simPort` carries the simulator; any
+// port in `openable` can be opened by the search.
+template <typename L>
+struct LoopbackRigFor {
   FakeClock clock;
   FixedPorts ports;
   progsim::ProgSim sim;
-  std::unique_ptr<programmer::TUSB_ProgJennic> link;
+  std::unique_ptr<L> link;
   std::vector<std::string> reports;
   std::vector<uint32_t> tried;
   std::set<uint32_t> openable = {2};
@@ -95,10 +96,10 @@ struct LoopbackRig {
   unsigned long long stepLimit = 100000;
   std::vector<uint8_t> toHost;
 
-  LoopbackRig() {
+  LoopbackRigFor() {
     ports.entries = {{1, "/dev/ttyS0", "Communications Port"},
                      {2, "/dev/ttyUSB0", "USB CVT Programmer 1 (COM2)"}};
-    link = std::make_unique<programmer::TUSB_ProgJennic>(clock.Source(), &ports);
+    link = std::make_unique<L>(clock.Source(), &ports);
     link->OnReport = [this](const std::string& s) { reports.push_back(s); };
     link->OnWriteBuf = [this](const uint8_t* buf, int32_t count) {
       if (openPort == simPort) sim.FeedHost(buf, static_cast<size_t>(count));
@@ -112,7 +113,7 @@ struct LoopbackRig {
     sim.OnOutput = [this](const uint8_t* buf, size_t count) {
       if (openPort == simPort) toHost.insert(toHost.end(), buf, buf + count);
     };
-    link->Pump.SetHook([this] { Step(); });
+    link->Pump.SetHook([this](unsigned) { Step(); });
   }
 
   // One step of time: the clock moves on, the simulator runs, its bytes reach the link.
@@ -161,5 +162,7 @@ struct LoopbackRig {
     return n;
   }
 };
+
+using LoopbackRig = LoopbackRigFor<programmer::TUSB_ProgJennic>;
 
 }  // namespace linktest

@@ -160,10 +160,10 @@ TEST(LinkProcessRx, StuffedFieldsAndEmptyFrame) {
   data[0] = 'Z';
   rig.Receive(0xA6, 0xA7, data);
   EXPECT_TRUE(rig.link->fbConnected);
-  EXPECT_EQ(rig.link->Prog_RxStatus, 0xA6);
-  EXPECT_EQ(rig.link->Prog_RxTarget, 0xA7);
-  EXPECT_EQ(rig.link->Prog_RxLength, 0xA7);
-  EXPECT_EQ(rig.link->Prog_RxData[1], 0xA6);
+  EXPECT_EQ(rig.link->Prog_RxStatus(), 0xA6);
+  EXPECT_EQ(rig.link->Prog_RxTarget(), 0xA7);
+  EXPECT_EQ(rig.link->Prog_RxLength(), 0xA7);
+  EXPECT_EQ(rig.link->Prog_RxData()[1], 0xA6);
 
   // A frame of length 0 goes from the length straight to the CRC and still counts.
   rig.link->Prog_RxTO = 1500;

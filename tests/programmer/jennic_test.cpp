@@ -2,14 +2,10 @@
 // and the image header report.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "LinkRig.h"
-#include "platform/TextFile.h"
 #include "programmer/USB_Prog_Jennic.h"
 
 using linktest::Bytes;
@@ -30,12 +26,12 @@ struct JennicRig : linktest::CaptureRig<TUSB_ProgJennic> {
     reports.clear();
   }
   std::vector<uint8_t> QueuedData(uint32_t n) const {
-    const auto& b = link->Buffers[n];
+    const auto& b = link->Buffer(n);
     return {b.Data.begin(), b.Data.begin() + b.Len};
   }
   std::vector<std::vector<uint8_t>> Queue3() const {
     std::vector<std::vector<uint8_t>> out;
-    for (uint32_t n = link->FTxQueue[3]; n != 0; n = link->Buffers[n].Next) out.push_back(QueuedData(n));
+    for (uint32_t n = link->FTxQueue(3); n != 0; n = link->Buffer(n).Next) out.push_back(QueuedData(n));
     return out;
   }
 };
@@ -254,7 +250,7 @@ TEST(JennicCommands, OneLetterCommandsEmptyTheQueueFirst) {
     EXPECT_TRUE(rig.link->bOurTxQueueBusy());
     c.send(*rig.link);
     EXPECT_EQ(rig.Queue3(), std::vector<std::vector<uint8_t>>{Bytes({c.letter})}) << c.letter;
-    EXPECT_EQ(rig.link->FFreeBuffCnt, 127u) << c.letter;
+    EXPECT_EQ(rig.link->FFreeBuffCnt(), 127u) << c.letter;
   }
 }
 
@@ -364,19 +360,6 @@ TEST(JennicChip, ConstructionAndImage) {
   EXPECT_EQ(programmer::ProgStateToStr(static_cast<TJennicProgStates>(200)), "jpsUnknown");
   EXPECT_EQ(programmer::JennicPhaseToStr(programmer::TJennicPhases::JenProgramming), "JenProgramming");
   EXPECT_EQ(programmer::JennicPhaseToStr(static_cast<programmer::TJennicPhases>(12)), "jenUnknown");
-}
-
-TEST(JennicChip, ExportWritesTheLoaderAndTwoZeroBytes) {
-  JennicRig rig;
-  const auto dir = std::filesystem::temp_directory_path() / ("vesk_jennic_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "code.bin").string();
-  ASSERT_TRUE(rig.link->ExportTheData(file));
-  std::string bytes;
-  ASSERT_TRUE(platform::ReadFileBytes(file, bytes));
-  EXPECT_EQ(bytes.size(), 2428u);
-  EXPECT_EQ(bytes.substr(2426), std::string(2, '\0'));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -44,18 +44,18 @@ TEST(LinkQueues, VoltageRequestsMergeWhileQueued) {
   // The 'V' already sent is not touched; a new one is queued.
   rig.link->Set_Voltage_PWM(30);
   EXPECT_EQ(rig.link->QueueLength(0), 1u);
-  EXPECT_EQ(rig.link->Buffer(rig.link->FTxQueue[0]).Data[1], 30);
+  EXPECT_EQ(rig.link->Buffer(rig.link->FTxQueue(0)).Data[1], 30);
   EXPECT_EQ(rig.SentFrames()[1].Data, Bytes({'V', 20}));
 }
 
 TEST(LinkQueues, PoolOf128BuffersThenDrops) {
   ConnectedRig rig(0x02);
-  EXPECT_EQ(rig.link->FFreeBuffCnt, 128u);
+  EXPECT_EQ(rig.link->FFreeBuffCnt(), 128u);
   const uint8_t msg[] = {'r'};
   int queued = 0;
   for (int i = 0; i < 130; ++i) queued += rig.link->QueueMessage(1, msg, 1) ? 1 : 0;
   EXPECT_EQ(queued, 128);
-  EXPECT_EQ(rig.link->FFreeBuffCnt, 0u);
+  EXPECT_EQ(rig.link->FFreeBuffCnt(), 0u);
   uint32_t n = 0;
   EXPECT_FALSE(rig.link->bGetFreeBuff(n));
 
@@ -67,7 +67,7 @@ TEST(LinkQueues, PoolOf128BuffersThenDrops) {
   EXPECT_TRUE(rig.link->QueueMessage(1, msg, 1));
   for (int i = 0; i < 200 && rig.link->QueueLength(1) != 0; ++i) rig.Receive(0x00, 9, {});
   EXPECT_EQ(rig.link->QueueLength(1), 0u);
-  EXPECT_EQ(rig.link->FFreeBuffCnt, 128u);
+  EXPECT_EQ(rig.link->FFreeBuffCnt(), 128u);
   rig.link->ShowStats();
   EXPECT_EQ(rig.reports.back(), "Free Count 128");
 }
@@ -113,10 +113,10 @@ TEST(LinkQueues, FlushReleasesEveryBuffer) {
   for (int i = 0; i < 5; ++i) rig.link->QueueMessage(2, msg, 1);
   rig.link->Send_ResetProg();  // empties channel 0 first: the version request goes
   EXPECT_EQ(rig.link->QueueLength(0), 1u);
-  EXPECT_EQ(rig.link->Buffer(rig.link->FTxQueue[0]).Data[0], 'B');
+  EXPECT_EQ(rig.link->Buffer(rig.link->FTxQueue(0)).Data[0], 'B');
   rig.link->FlushTxQueue(2);
   EXPECT_EQ(rig.link->QueueLength(2), 0u);
-  EXPECT_EQ(rig.link->FFreeBuffCnt, 127u);
+  EXPECT_EQ(rig.link->FFreeBuffCnt(), 127u);
 }
 
 struct SysCase {
@@ -158,6 +158,20 @@ TEST(LinkSystemChannel, Messages) {
     }
     EXPECT_EQ(rig.reports, c.reports) << c.name;
   }
+}
+
+TEST(LinkSystemChannel, MessagesThatNoBufferTakesAreReported) {
+  ConnectedRig rig(0x00);  // the version request of connecting has left, so channel 0 is empty
+  uint32_t n = 0;
+  while (rig.link->bGetFreeBuff(n)) {
+  }
+  rig.link->Send_RequestVersion();
+  rig.link->Send_ResetProg();
+  rig.link->Set_Voltage_PWM(5);
+  EXPECT_EQ(rig.reports, (std::vector<std::string>{"Send version request - No free buffer!!!",
+                                                   "Send programmer reset - No free buffer!!!",
+                                                   "Send supply voltage - No free buffer!!!"}));
+  EXPECT_EQ(rig.link->QueueLength(0), 0u);
 }
 
 TEST(LinkSystemChannel, ShortSupplyMessageNeverReadsStaleBytes) {
@@ -265,6 +279,21 @@ TEST(LinkTick, FirstTickCountsHundredAndFiresOncePerInterval) {
   EXPECT_EQ(rig.link->CommandTimer, 200u);
 }
 
+TEST(LinkTick, AnEmptyPortListIsReportedOnTheFirstTick) {
+  // The constructor lists the ports before the owner can assign OnReport.
+  CaptureRig<TUSB_Prog> rig;
+  EXPECT_TRUE(rig.reports.empty());
+  rig.link->OurTimerEvent();
+  rig.link->OurTimerEvent();
+  EXPECT_EQ(rig.reports, std::vector<std::string>{"No programmers detected"});
+
+  CaptureRig<TUSB_Prog> found;
+  found.ports.entries = {{3, "/dev/ttyUSB0", "USB CVT Programmer 1 (COM3)"}};
+  found.link->EnumAvailableProgrammers();
+  found.link->OurTimerEvent();
+  EXPECT_TRUE(found.reports.empty());
+}
+
 TEST(LinkTick, LengthIsTheShortestAskedForWithinLimits) {
   struct Case {
     uint32_t jennic, avr, dbg, expected;
@@ -289,11 +318,13 @@ TEST(LinkTick, DropsAfter2000msWithoutAGoodFrame) {
   rig.link->OnConnectionStateChange = [&](bool on) { changes.push_back(on); };
   for (int tick = 1; tick < 20; ++tick) rig.link->OurTimerEvent();
   EXPECT_TRUE(rig.link->fbConnected);
-  rig.link->Prog_RxState = programmer::TRxStates::rsExpData;
+  rig.link->ProcessRx(0xA7);  // a frame begun, then the link drops
+  rig.link->ProcessRx(0x00);
+  EXPECT_EQ(rig.link->Prog_RxState(), programmer::TRxStates::rsExpTarget);
   rig.link->OurTimerEvent();
   EXPECT_FALSE(rig.link->fbConnected);
   EXPECT_EQ(changes, std::vector<bool>{false});
-  EXPECT_EQ(rig.link->Prog_RxState, programmer::TRxStates::rsIdle);
+  EXPECT_EQ(rig.link->Prog_RxState(), programmer::TRxStates::rsIdle);
   EXPECT_EQ(rig.link->QueueLength(1), 1u);  // a drop keeps the queues
 }
 

@@ -66,7 +66,7 @@ TEST(LinkLoopback, ASecondModalOperationIsRefusedInsideTheFirst) {
   rig.sim.faults.ReplyDelayMs = 200;
   std::vector<bool> nested;
   std::string nestedVersion = "unset";
-  rig.link->Pump.SetHook([&] {
+  rig.link->Pump.SetHook([&](unsigned) {
     if (nested.empty()) {
       nested.push_back(rig.link->CMD_SetVoltage(4.0));
       nested.push_back(rig.link->CMD_ResetProg());
@@ -77,9 +77,27 @@ TEST(LinkLoopback, ASecondModalOperationIsRefusedInsideTheFirst) {
   std::string version;
   EXPECT_TRUE(rig.link->CMD_RequestVersion(version));
   EXPECT_EQ(nested, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(rig.CountReports("Programmer busy - command refused"), 3);
   EXPECT_EQ(nestedVersion, "");
   EXPECT_EQ(rig.SimReceived(0, 'V'), 0);
   EXPECT_EQ(rig.sim.Resets, 0u);
+}
+
+TEST(LinkLoopback, WaitsPumpNoLongerThanUntilTheNextTick) {
+  LoopbackRig rig;
+  ASSERT_TRUE(rig.Connect());
+  rig.sim.faults.ReplyDelayMs = 500;
+  std::vector<unsigned> bounds;
+  rig.link->Pump.SetHook([&](unsigned maxWaitMs) {
+    bounds.push_back(maxWaitMs);
+    EXPECT_LE(maxWaitMs, rig.link->FTimer.Interval);
+    rig.Step();
+  });
+  std::string version;
+  EXPECT_TRUE(rig.link->CMD_RequestVersion(version));
+  ASSERT_FALSE(bounds.empty());
+  // Between ticks the pump may sleep; right after one it is given the whole next interval.
+  EXPECT_EQ(*std::max_element(bounds.begin(), bounds.end()), rig.link->FTimer.Interval);
 }
 
 TEST(LinkLoopback, WaitsEndOnTimeOutOrDrop) {

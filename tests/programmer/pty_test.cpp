@@ -13,6 +13,7 @@
 #include "LinkRig.h"
 #include "PtyProgrammer.h"
 #include "programmer/ProgrammerPort.h"
+#include "programmer/USB_Prog_AVR.h"
 #include "shell/qt/ProgSerialPort.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct PtyRig {
   progsim::ProgSim sim;
   progsim::PtyProgrammer pty{sim};
   linktest::FixedPorts ports;
-  programmer::TUSB_ProgJennic link{clock.Source(), &ports};
+  programmer::TUSB_ProgAVR link{clock.Source(), &ports};
   shell::ProgSerialPort port;
   programmer::ProgrammerPort host{link, port, ports};
   std::vector<std::string> reports;
@@ -46,7 +47,7 @@ struct PtyRig {
     host.OnProgReport = [this](const std::string& s) { reports.push_back(s); };
     port.OnBytes = [this](const uint8_t* data, size_t count) { host.RxBytes(data, count); };
     link.OnReport = [this](const std::string& s) { reports.push_back(s); };
-    link.Pump.SetHook([this] { Step(); });
+    link.Pump.SetHook([this](unsigned) { Step(); });
   }
 
   void Step() {
@@ -118,7 +119,7 @@ TEST(PtyLink, BusyBitsHoldAChannelBack) {
   for (char ch : std::string("hi\r")) rig.link.Jennic_WriteTx(static_cast<uint8_t>(ch));
   rig.RunUntil([] { return false; }, 100);
   EXPECT_EQ(rig.sim.JennicConsoleIn, "");
-  EXPECT_TRUE(rig.link.bOurTxQueueBusy());
+  EXPECT_TRUE(rig.link.TUSB_ProgJennic::bOurTxQueueBusy());  // the console queue, not channel 1
   rig.sim.faults.HeldBusy = 0;
   ASSERT_TRUE(rig.RunUntil([&] { return rig.Count("hi") == 1; }));
   EXPECT_EQ(rig.sim.JennicConsoleIn, "hi\r");
@@ -144,6 +145,24 @@ TEST(PtyLink, StuffedPayloadsArriveWhole) {
   rig.sim.Pwm = 0xA6;
   ASSERT_TRUE(rig.RunUntil([&] { return rig.link.bHaveVersion && rig.link.Prog_PWM_Voltage == 0xA6; }));
   EXPECT_EQ(rig.link.VersionString, "CVT SIM 1.00\xA6\xA7\xA6\xA7\xA6\xA7");
+}
+
+TEST(PtyLink, ProgramsTheAvr) {
+  PtyRig rig;
+  REQUIRE_PTY(rig);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.link.fbConnected && rig.link.bHaveVersion; }));
+  EXPECT_TRUE(rig.link.CMD_AVR_Reset());
+  EXPECT_EQ(rig.Count("ATMEGA88    62 DF F9 FF  1E 93 0F  9A FF FF FF 002000 0200 0400"), 1);
+  for (uint32_t i = 0; i < 1024; ++i) rig.link.AVR_FlashData[i] = static_cast<uint8_t>(0xA5 + i);
+  EXPECT_TRUE(rig.link.CMD_AVR_WriteFlash(0, 8192));
+  EXPECT_EQ(rig.sim.Avr.PagesWritten, (std::vector<uint32_t>{0, 256, 512, 768}));
+  const std::vector<uint8_t> written(rig.link.AVR_FlashData.begin(), rig.link.AVR_FlashData.begin() + 8192);
+  rig.link.AVR_EraseProgData();
+  EXPECT_TRUE(rig.link.CMD_AVR_ReadFlash(0, 8192));
+  EXPECT_EQ(std::vector<uint8_t>(rig.link.AVR_FlashData.begin(), rig.link.AVR_FlashData.begin() + 8192), written);
+  EXPECT_TRUE(rig.link.CMD_AVR_SetFuses("low E2 high d9"));
+  EXPECT_EQ(rig.sim.Avr.Fuses[0], 0xE2);
+  EXPECT_EQ(rig.sim.HostBadFrames, 0u);
 }
 
 TEST(ProgSerialPortClass, RefusesAMissingDevice) {
@@ -191,6 +210,21 @@ TEST(LinkTickerClass, RunsTheLinksTickFromTheEventLoop) {
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(link.CommandTimer, 100u);
+}
+
+TEST(QtLinkPump, HandlesPendingEventsAndWakesForTheFirstNewOne) {
+  App();
+  int handled = 0;
+  QTimer::singleShot(0, [&] { ++handled; });
+  shell::PumpQtEvents(0);
+  EXPECT_EQ(handled, 1);
+  // Nothing pending: the pump waits for the next event, which comes before its bound.
+  QTimer::singleShot(5, [&] { ++handled; });
+  for (int i = 0; i < 100 && handled < 2; ++i) shell::PumpQtEvents(60000);
+  EXPECT_EQ(handled, 2);
+  // Nothing at all: the bound ends the wait.
+  shell::PumpQtEvents(5);
+  EXPECT_EQ(handled, 2);
 }
 
 }  // namespace

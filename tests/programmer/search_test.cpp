@@ -145,7 +145,7 @@ TEST(PortSearch, CheckForConnectionWaitsAtMostTheCommandTimeOut) {
     SearchRig rig;
     if (!c.handler) rig.link->OnTryCommPort = nullptr;
     int pumps = 0;
-    rig.link->Pump.SetHook([&] {
+    rig.link->Pump.SetHook([&](unsigned) {
       if (++pumps > 20000) throw std::runtime_error("CheckForConnection kept waiting");
       rig.clock.now += 10;
     });
@@ -309,7 +309,7 @@ TEST(ProgrammerPort, OpeningAnotherPortDropsTheQueues) {
   EXPECT_EQ(rig.link.QueueLength(2), 1u);
   rig.host.ProgTryToOpenSerialPort(4);
   EXPECT_EQ(rig.link.QueueLength(2), 0u);
-  EXPECT_EQ(rig.link.FFreeBuffCnt, 128u);
+  EXPECT_EQ(rig.link.FFreeBuffCnt(), 128u);
 }
 
 }  // namespace

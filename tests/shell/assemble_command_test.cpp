@@ -9,7 +9,7 @@
 #include "assembler/AsmContext.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
-#include "shell/HeadlessSources.h"
+#include "shell/SourceRecords.h"
 
 namespace {
 
@@ -95,7 +95,6 @@ class AssembleCommandTest : public ::testing::Test {
           (std::string("assemble_command_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    A.Driver.MainSourceDir = dir.string();
     A.Outputs.OnShowSymbols = [this](const Lines& lines) {
       log.events.push_back("symbols");
       symbols = lines;
@@ -129,7 +128,7 @@ class AssembleCommandTest : public ::testing::Test {
   fs::path dir;
   Log log;
   assembler::AsmContext A;
-  shell::HeadlessSources sources;
+  shell::SourceRecords sources;
   Memo memo{log};
   Status status{log};
   Button caption{log};

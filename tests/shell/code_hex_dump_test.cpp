@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Strings.h"
 #include "shell/CodeHexDump.h"
 
 namespace {
@@ -101,6 +102,24 @@ TEST(CodeHexDump, SizesBeyondTheImagesReadAsErased) {
   flash[63] = 1;
   EXPECT_EQ(Addresses(CodeHexDumpLines(flash, 0x100000, eerom, 0x20000)),
             (Lines{"000000", "000010", "000020", "000030", "", "EEROM", "", "000000"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MirelHexDump, FourThousandNinetySixLinesOfTheFirst64KiBOfValues) {
+  std::vector<disassembler::TDisassemblyEntry> image(disassembler::kImageSize);
+  const uint8_t bytes[] = {0x0C, 0x94, 0x34, 0x00, 'H', 'i', 0x00, 0xFF};
+  for (size_t i = 0; i < sizeof bytes; ++i) image[0x20 + i].Value = bytes[i];
+  image[0xFFFF].Value = '!';
+  image[0x10000].Value = 0x55;  // beyond the view
+  const Lines dump = shell::MirelHexDumpLines(image);
+  ASSERT_EQ(dump.size(), 4096u);
+  EXPECT_EQ(dump[0], "0000  00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ; ................");
+  EXPECT_EQ(dump[2], "0020  0C 94 34 00 48 69 00 FF 00 00 00 00 00 00 00 00 ; ..4.Hi..........");
+  EXPECT_EQ(dump[4095], "FFF0  00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 21 ; ...............!");
+  for (size_t i = 0; i < dump.size(); ++i) ASSERT_EQ(dump[i].substr(0, 4), platform::IntToHex(i * 16, 4)) << i;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/TextFile.h"
-#include "shell/HeadlessSources.h"
+#include "shell/SourceRecords.h"
 
 namespace {
 
@@ -48,20 +48,19 @@ class IncludeTree : public ::testing::Test {
 };
 
 TEST_F(IncludeTree, RecordsAreFoundByTheirResolvedPath) {
-  shell::HeadlessSources sources;
+  shell::SourceRecords sources;
   sources.SetMainSource((root / "main.asm").string(), {});
   Write("a/defs.inc", {"va = 1"});
   Write("b/defs.inc", {"vb = 2"});
-  EXPECT_EQ(sources.AddSource("a/defs.inc"), "defs.inc");
-  EXPECT_EQ(sources.AddSource("b\\defs.inc"), "defs.inc");
-  const int a = sources.FindSourceFile("a/defs.inc", "defs.inc");
-  const int b = sources.FindSourceFile("b\\defs.inc", "defs.inc");
+  std::string error;
+  const int a = sources.AddSourceFile("a/defs.inc", error);
+  const int b = sources.AddSourceFile("b\\defs.inc", error);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
-  EXPECT_EQ(*sources.Lines(b), Lines{"vb = 2"});
-  EXPECT_EQ(sources.FindSourceFile((root / "a" / "x" / ".." / "defs.inc").string(), ""), a);
-  EXPECT_EQ(sources.FindSourceFile("main.asm", ""), 0);
-  EXPECT_EQ(sources.FindSourceFile("c/defs.inc", "defs.inc"), -1);
+  EXPECT_EQ(sources.At(b).Lines, Lines{"vb = 2"});
+  EXPECT_EQ(sources.FindSourceFile((root / "a" / "x" / ".." / "defs.inc").string()), a);
+  EXPECT_EQ(sources.FindSourceFile("main.asm"), 0);
+  EXPECT_EQ(sources.FindSourceFile("c/defs.inc"), -1);
   // The lookup by tab name alone cannot tell them apart.
   EXPECT_EQ(sources.FindSourceTabName("defs.inc"), a);
 }

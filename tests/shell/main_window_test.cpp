@@ -8,7 +8,6 @@
 #include <QTabWidget>
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -17,17 +16,13 @@
 #include "assembler/AsmContext.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
+#include "shell/Dialogs.h"
 #include "shell/qt/MainWindow.h"
+#include "QtApp.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return shelltest::App(); }
 
 TEST(MainWindow, HasThePagesInTabOrderWithTheirCaptions) {
   App();
@@ -114,7 +109,8 @@ class AssembleWindow : public ::testing::Test {
   }
 
   QApplication& app = App();  // before the window, as each test runs alone under CTest
-  shell::MainWindow window;
+  shell::ScriptedDialogs dialogs;
+  shell::MainWindow window{"", &dialogs};
 };
 
 TEST_F(AssembleWindow, ACleanRunFillsTheReportCountsCodeViewAndSymbols) {
@@ -206,9 +202,9 @@ TEST_F(AssembleWindow, AnExceptionFromTheAssemblerIsShownAndTheNextClicksRecover
     }
   });
   Assemble(QStringLiteral("  nop\n"));
-  auto* box = window.findChild<QMessageBox*>(QStringLiteral("AssembleException"));
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), QStringLiteral("Unable to map data.bin"));
+  ASSERT_EQ(dialogs.Log.size(), 1u);
+  EXPECT_EQ(dialogs.Log[0].Text, "Unable to map data.bin");
+  EXPECT_EQ(dialogs.Log[0].Type, shell::TMsgDlgType::mtError);
   EXPECT_EQ(Button()->text(), QStringLiteral("ABORT!"));
   Button()->click();
   EXPECT_EQ(Button()->text(), QStringLiteral("Assemble"));

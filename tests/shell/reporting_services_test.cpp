@@ -42,36 +42,33 @@ class StatusRecorder : public shell::StatusSink {
   std::string counts;
 };
 
-// Tabs by name; records with an editor carry a MarkSink.
-class FakeTabs : public shell::SourceTabTable {
+// Records opened by name from memory (every file reads as empty); records with an editor carry
+// a MarkSink.
+class FakeTabs : public shell::SourceRecords {
  public:
-  struct Tab {
-    std::string name;
-    std::unique_ptr<MarkSink> editor;
-  };
-  std::vector<Tab> tabs;
+  FakeTabs()
+      : SourceRecords([](const std::string&, std::vector<std::string>& lines, std::string&) {
+          lines.clear();
+          return true;
+        }) {}
+  std::map<int, std::unique_ptr<MarkSink>> editors;
   std::vector<std::pair<int, int32_t>> shown;
-  int versioned = -1;  // the one record whose lines have a version
-  uint64_t version = 0;
 
   int Add(const std::string& name, bool withEditor) {
-    tabs.push_back({name, withEditor ? std::make_unique<MarkSink>() : nullptr});
-    return static_cast<int>(tabs.size()) - 1;
+    std::string error;
+    int index = 0;
+    if (!InUse(0))
+      SetMainSource("/src/" + name, {});
+    else
+      index = AddSourceFile(name, error);
+    if (withEditor) editors[index] = std::make_unique<MarkSink>();
+    return index;
   }
-  MarkSink& Marks(int index) { return *tabs[static_cast<size_t>(index)].editor; }
+  MarkSink& Marks(int index) { return *editors.at(index); }
 
-  std::string AddSource(const std::string&) override { return ""; }
-  int FindSourceTabName(const std::string& name) override {
-    for (size_t i = 0; i < tabs.size(); ++i)
-      if (tabs[i].name == name) return static_cast<int>(i);
-    return -1;
-  }
-  const std::vector<std::string>* Lines(int) override { return nullptr; }
-  const uint64_t* LinesVersion(int index) override { return index == versioned ? &version : nullptr; }
-  std::string ShortName(int index) override { return tabs[static_cast<size_t>(index)].name; }
   shell::LineMarker* Editor(int index) override {
-    return index >= 0 && static_cast<size_t>(index) < tabs.size() ? tabs[static_cast<size_t>(index)].editor.get()
-                                                                   : nullptr;
+    const auto found = editors.find(index);
+    return found == editors.end() ? nullptr : found->second.get();
   }
   void ShowSourceLine(int index, int32_t line) override { shown.emplace_back(index, line); }
 };
@@ -127,13 +124,6 @@ TEST(ReportLocation, NameQuotedAndPaddedThenTheLineRightAligned) {
       {"", 3, "\"\"          :     3 "},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::FormatLocation(c.name, c.line), c.expected) << c.name;
-}
-
-TEST_F(Reporting, TheVersionOfARecordsLinesIsTheTables) {
-  EXPECT_EQ(services.SourceTabVersion(1), nullptr);
-  tabs.versioned = 1;
-  EXPECT_EQ(services.SourceTabVersion(1), &tabs.version);
-  EXPECT_EQ(services.SourceTabVersion(0), nullptr);
 }
 
 TEST_F(Reporting, OnlyTheFirstErrorOfALineCounts) {

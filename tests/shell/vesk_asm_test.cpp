@@ -125,6 +125,16 @@ TEST_F(VeskAsmProcess, PrintLinesAndTheDontEncryptOption) {
   EXPECT_TRUE(Has(plain.out, "first byte 00000001 "));
 }
 
+// Without a window each option control gives the value it would start with.
+TEST_F(VeskAsmProcess, OptionControlsTakeTheirDefaults) {
+  const std::string src = Source("o.asm", {" OPTIONSIZE 10", "B OPTIONBOOL 1, 1, \"b\", 1", "N OPTIONINT 1, 2, \"n\", 42",
+                                           "L OPTIONLIST 1, 3, \"l\", \"x\", \"y\"", "F OPTIONFLOAT 1, 4, \"f\", 1.5",
+                                           "  veskprinthex \"v \", B * $10000 + N * $100 + L + ROUND(F * 2) * $1000000"});
+  const Outcome run = Start(src);
+  EXPECT_EQ(run.status, 0) << (run.out.empty() ? "" : run.out[0]);
+  EXPECT_EQ(run.out, (std::vector<std::string>{"v 03012A00 ", "nErrors = 0 nRedef = 0 nUndef = 0"}));
+}
+
 TEST_F(VeskAsmProcess, BinaryIncludesResolveAgainstTheMainSourceFolder) {
   fs::create_directories(dir / "data");
   platform::WriteFileAtomic((dir / "data" / "b.bin").string(), std::string("\x01\x02\x03", 3));

@@ -1,0 +1,70 @@
+#include "platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/TextFile.h"
+
+namespace {
+
+class AtomicFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vesk-test-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Read(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadFileBytes(path, bytes));
+    return bytes;
+  }
+  std::size_t FilesInDir() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+  }
+  std::string dir_;
+};
+
+TEST_F(AtomicFiles, CommitReplacesTheTargetWithEveryPatchApplied) {
+  const std::string path = dir_ + "/doc.cva";
+  ASSERT_TRUE(platform::WriteFileAtomic(path, "old"));
+  ::chmod(path.c_str(), 0640);
+  platform::AtomicFile file;
+  ASSERT_TRUE(file.Create(path));
+  ASSERT_TRUE(file.WriteAt(0, "..cdef", 6));
+  ASSERT_TRUE(file.WriteAt(0, "ab", 2));
+  ASSERT_TRUE(file.WriteAt(8, "z", 1));  // past the end: the gap reads as zeros
+  EXPECT_EQ(Read(path), "old");
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Read(path), std::string("abcdef\0\0z", 9));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(AtomicFiles, AnUncommittedSaveLeavesTheOldFileAndNoTemporary) {
+  const std::string path = dir_ + "/doc.cva";
+  ASSERT_TRUE(platform::WriteFileAtomic(path, "old"));
+  {
+    platform::AtomicFile file;
+    ASSERT_TRUE(file.Create(path));
+    ASSERT_TRUE(file.WriteAt(0, "new", 3));
+  }
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(AtomicFiles, AMissingFolderIsReported) {
+  platform::AtomicFile file;
+  std::string error;
+  EXPECT_FALSE(file.Create(dir_ + "/no/such/doc.cva", &error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(file.WriteAt(0, "x", 1, &error));
+  EXPECT_FALSE(file.Commit(&error));
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// vesk-prog as a user runs it: the real executable against the simulated programmer on a
+// pseudo-terminal, which this process serves while the driver runs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PtyProgrammer.h"
+#include "platform/Pump.h"
+#include "platform/TextFile.h"
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+void Drain(int fd, std::string& into) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return;
+    into.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Runs vesk-prog with `args` while serving `sim` on `pty` (when given); a run longer than a minute
+// is killed and fails the test.
+RunResult RunVeskProg(const std::vector<std::string>& args, progsim::ProgSim* sim = nullptr,
+                      progsim::PtyProgrammer* pty = nullptr) {
+  RunResult result;
+  int outPipe[2], errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  const std::string exe = VESK_BINARY_DIR "/tools/vesk-prog";
+  std::vector<std::string> argvText = {exe};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned != 0) return result;
+  fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+  fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+  const unsigned long long deadline = platform::MonotonicMs() + 60000;
+  for (;;) {
+    if (pty != nullptr) pty->Service(1);
+    if (sim != nullptr) sim->Advance(platform::MonotonicMs());
+    Drain(outPipe[0], result.out);
+    Drain(errPipe[0], result.err);
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (platform::MonotonicMs() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      ADD_FAILURE() << "vesk-prog kept running";
+      break;
+    }
+    if (pty == nullptr) usleep(1000);
+  }
+  Drain(outPipe[0], result.out);
+  Drain(errPipe[0], result.err);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  return result;
+}
+
+struct Device {
+  progsim::ProgSim sim;
+  progsim::PtyProgrammer pty{sim};
+  RunResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--port", pty.SlavePath()});
+    return RunVeskProg(args, &sim, &pty);
+  }
+};
+
+#define REQUIRE_PTY(device) \
+  if (!(device).pty.Ok()) GTEST_SKIP() << (device).pty.Error()
+
+// Named after this process, so test runs of several build trees never share a file.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "vesk_prog_" + std::to_string(getpid()) + "_" + name;
+}
+
+TEST(VeskProg, IdentifyPrintsTheDetailsLine) {
+  Device d;
+  REQUIRE_PTY(d);
+  const RunResult r = d.Run({"identify"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nATMEGA88    62 DF F9 FF  1E 93 0F  9A FF FF FF 002000 0200 0400\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "");  // no terminal: no progress
+  EXPECT_EQ(d.sim.Avr.Commands, "rf");
+}
+
+TEST(VeskProg, VersionAndSupplyVoltage) {
+  Device d;
+  REQUIRE_PTY(d);
+  RunResult r = d.Run({"version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nCVT SIM 1.00\n"), std::string::npos) << r.out;
+  EXPECT_EQ(d.sim.Pwm, 0);  // no --voltage: the supply is left alone
+  r = d.Run({"--voltage", "3.3", "version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(d.sim.Pwm, 86);
+}
+
+TEST(VeskProg, FlashWriteVerifiesAndReadsBackEqual) {
+  Device d;
+  REQUIRE_PTY(d);
+  // An Intel HEX image with data in pages 0 and 5 only.
+  const std::string hex = TempPath("image.hex");
+  ASSERT_TRUE(platform::WriteFileAtomic(hex,
+                                        ":020000040000FA\r\n"
+                                        ":0400000001020304F2\r\n"
+                                        ":02050000A7A6AC\r\n"
+                                        ":00000001FF\r\n"));
+  RunResult r = d.Run({"write-flash", hex});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Wrote and verified 1282 bytes of flash"), std::string::npos) << r.out;
+  EXPECT_EQ(d.sim.Avr.PagesWritten, (std::vector<uint32_t>{0, 0x500}));
+  EXPECT_EQ(d.sim.Avr.LastSpeed, 127);  // the speed the window sets
+  EXPECT_EQ(d.sim.Avr.Flash[0x501], 0xA6);
+
+  const std::string bin = TempPath("flash.bin");
+  r = d.Run({"--speed", "4", "read-flash", bin});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(d.sim.Avr.LastSpeed, 4);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFileBytes(bin, bytes));
+  EXPECT_EQ(bytes, std::string(d.sim.Avr.Flash.begin(), d.sim.Avr.Flash.end()));
+}
+
+TEST(VeskProg, EepromWriteAndRead) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string in = TempPath("ee.bin");
+  std::string data;
+  for (int i = 0; i < 300; ++i) data.push_back(static_cast<char>(i * 3));
+  ASSERT_TRUE(platform::WriteFileAtomic(in, data));
+  RunResult r = d.Run({"write-eeprom", in});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::string(d.sim.Avr.EEROM.begin(), d.sim.Avr.EEROM.begin() + 300), data);
+  const std::string out = TempPath("ee.hex");
+  r = d.Run({"read-eeprom", out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string text;
+  ASSERT_TRUE(platform::ReadFileBytes(out, text));
+  EXPECT_EQ(text.substr(0, 17), ":020000040000FA\r\n");
+  EXPECT_NE(text.find(":00000001FF"), std::string::npos);
+}
+
+TEST(VeskProg, Fuses) {
+  Device d;
+  REQUIRE_PTY(d);
+  RunResult r = d.Run({"fuses", "low E2 high d9"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(d.sim.Avr.Fuses[0], 0xE2);
+  EXPECT_EQ(d.sim.Avr.Fuses[1], 0xD9);
+  const size_t frames = d.sim.Received.size();
+  r = d.Run({"fuses", "low E2 fuse 3"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vesk-prog: fuses: not a fuse text: low E2 fuse 3\n");
+  EXPECT_EQ(d.sim.Received.size(), frames);  // nothing sent
+}
+
+TEST(VeskProg, ExitCodes) {
+  Device d;
+  REQUIRE_PTY(d);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool silent, noAvr;
+    int status;
+    std::string err;  // the start of standard error
+  } cases[] = {
+      {"no command", {}, false, false, 2, "vesk-prog: no command\nusage: vesk-prog"},
+      {"unknown command", {"burn"}, false, false, 2, "vesk-prog: unknown command burn"},
+      {"missing file", {"write-flash", TempPath("missing.hex")}, false, false, 2,
+       "vesk-prog: " + TempPath("missing.hex") + ": No such file or directory\n"},
+      {"bad hex", {"write-flash", TempPath("bad.hex")}, false, false, 2,
+       "vesk-prog: " + TempPath("bad.hex") + ": line 1: bad checksum\n"},
+      {"silent device", {"identify"}, true, false, 1, "vesk-prog: " + d.pty.SlavePath() + ": no programmer answers\n"},
+      {"no AVR", {"identify"}, false, true, 1, "vesk-prog: identify: failed\n"},
+  };
+  ASSERT_TRUE(platform::WriteFileAtomic(TempPath("bad.hex"), ":0400000001020304F3\r\n"));
+  for (const Case& c : cases) {
+    d.sim.faults.Silent = c.silent;
+    d.sim.Avr.Present = !c.noAvr;
+    const RunResult r = d.Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.name;
+  }
+  RunResult r = RunVeskProg({"--port", "/nonexistent/tty", "identify"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vesk-prog: /nonexistent/tty: No such file or directory\n");
+  // No port given and none of the machine's is a programmer.
+  r = RunVeskProg({"identify"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vesk-prog: port: no serial port is named \"USB CVT Programmer 1\"\n");
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "QtApp.h"
+#include "ScratchDir.h"
+#include "shell/Dialogs.h"
+#include "shell/FileCommands.h"
+#include "shell/HistoryFiles.h"
+#include "shell/qt/MainWindow.h"
+#include "shell/qt/MirelPage.h"
+#include "shell/qt/PlainFindDialog.h"
+
+namespace {
+
+using shell::TMsgDlgBtn;
+
+// The window with scripted dialogs and a config folder of the test's own.
+class FileMenus : public ::testing::Test {
+ protected:
+  FileMenus() {
+    ::setenv("VESK_CONFIG_DIR", (dir / "config").c_str(), 1);
+    window = std::make_unique<shell::MainWindow>(std::string(), &dialogs);
+  }
+  ~FileMenus() override { window.reset(); }
+
+  QAction* Entry(const char* name) {
+    auto* action = window->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+  QPlainTextEdit* Memo(const char* name) { return window->findChild<QPlainTextEdit*>(QString::fromLatin1(name)); }
+  QPlainTextEdit* Source() { return Memo("SourceMemo0"); }
+  QString TabName() { return window->pcVesk()->tabText(0); }
+  void Type(QPlainTextEdit* memo, const QString& text) {
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    memo->insertPlainText(text);
+  }
+  std::string LastAsked() const { return dialogs.Log.empty() ? std::string() : dialogs.Log.back().Text; }
+
+  QApplication& app = shelltest::App();
+  shelltest::ScratchDir dir{"filemenus"};
+  shell::ScriptedDialogs dialogs;
+  std::unique_ptr<shell::MainWindow> window;
+};
+
+TEST_F(FileMenus, TheMenusHaveTheirEntries) {
+  for (const char* name : {"New1", "Open1", "Save1", "SaveAs1", "SaveAll1", "Exit1", "mnuOpenOrta", "OpenOrtaR30001",
+                           "Cut1", "Copy1", "Paste1", "Find1", "mnuTidyText", "mnuClean", "mnuMirelHelp", "About1",
+                           "mnuShrink"})
+    Entry(name);
+  EXPECT_FALSE(Entry("Replace1")->isEnabled());
+  EXPECT_EQ(Entry("SaveAs1")->text(), QStringLiteral("Save &As"));
+  EXPECT_NE(window->findChild<QMenu*>(QStringLiteral("Reopen1")), nullptr);
+}
+
+TEST_F(FileMenus, ACancelInASavePromptStopsNewAndClose) {
+  Type(Source(), QStringLiteral(" nop"));
+  dialogs.Answers = {TMsgDlgBtn::mbCancel};
+  Entry("New1")->trigger();
+  EXPECT_EQ(LastAsked(), "(Vesk) Save the new source ?");
+  EXPECT_EQ(Source()->toPlainText(), QStringLiteral(" nop"));
+
+  window->show();
+  dialogs.Answers = {TMsgDlgBtn::mbCancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(dialogs.Log.size(), 2u);
+
+  dialogs.Answers = {TMsgDlgBtn::mbNo};
+  Entry("New1")->trigger();
+  EXPECT_TRUE(Source()->toPlainText().isEmpty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Vesk-ish [NEWFILE.ASM]"));
+
+  Type(Memo("mDefn"), QStringLiteral("b4"));
+  dialogs.Answers = {TMsgDlgBtn::mbCancel};  // the definition is asked about too
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(LastAsked(), "(Mirel) Save changes to NEWFILE.DEF ?");
+  dialogs.Answers = {TMsgDlgBtn::mbNo};
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(FileMenus, SaveAsThenOpenThroughTheRecentList) {
+  Type(Source(), QStringLiteral(" ldi r16,#1"));
+  dialogs.FileNames = {dir / "first.asm"};
+  Entry("SaveAs1")->trigger();
+  EXPECT_EQ(dir.Read("first.asm"), " ldi r16,#1\r\n");
+  EXPECT_EQ(TabName(), QStringLiteral("first.asm"));
+  EXPECT_FALSE(Source()->document()->isModified());
+
+  dir.Write("second.asm", " nop\r\n");
+  dialogs.FileNames = {dir / "second.asm"};
+  Entry("Open1")->trigger();
+  EXPECT_EQ(Source()->toPlainText(), QStringLiteral(" nop"));
+  EXPECT_EQ(window->windowTitle().toStdString(), "Vesk-ish [" + (dir / "second.asm") + "]");
+  QMenu* reopen = window->findChild<QMenu*>(QStringLiteral("Reopen1"));
+  ASSERT_EQ(reopen->actions().size(), 1);
+  EXPECT_EQ(reopen->actions()[0]->text().toStdString(), "&1 " + (dir / "second.asm"));
+
+  Entry("SaveAs1")->trigger();  // cancelled, but the current name is listed first
+  ASSERT_EQ(reopen->actions().size(), 1);
+  dialogs.FileNames = {dir / "third.asm"};
+  Entry("SaveAs1")->trigger();
+  Entry("New1")->trigger();
+  reopen = window->findChild<QMenu*>(QStringLiteral("Reopen1"));
+  ASSERT_GE(reopen->actions().size(), 1);
+  reopen->actions()[0]->trigger();  // the entry for second.asm
+  EXPECT_EQ(Source()->toPlainText(), QStringLiteral(" nop"));
+  EXPECT_EQ(TabName(), QStringLiteral("second.asm"));
+}
+
+TEST_F(FileMenus, ThePlainFindSearchesTheActiveMemoAndSaysWhenItRunsOut) {
+  Source()->setPlainText(QStringLiteral(" ldi r16,#1\n ldi r17,#2"));
+  Entry("Find1")->trigger();
+  EXPECT_TRUE(window->PlainFind().isVisible());
+  window->PlainFind().SetFindText("ldi");
+  window->PlainFind().FindNextClick();
+  EXPECT_EQ(Source()->textCursor().selectionStart(), 1);
+  EXPECT_EQ(Source()->textCursor().selectedText(), QStringLiteral("ldi"));
+  window->PlainFind().FindNextClick();
+  EXPECT_EQ(Source()->textCursor().selectionStart(), 13);
+  window->PlainFind().FindNextClick();
+  EXPECT_EQ(LastAsked(), "There are no further occurences of \"ldi\" in Memo1.");
+  window->PlainFind().SetFindText("xyz");
+  window->PlainFind().FindNextClick();
+  EXPECT_EQ(LastAsked(), "Could not find \"xyz\" in Memo1.");
+}
+
+TEST_F(FileMenus, TidyTextIsOneUndoStepAndMarksTheSourceChanged) {
+  Source()->setPlainText(QStringLiteral("start ldi r16,#1 ; go\n nop\n"));
+  Source()->document()->setModified(false);
+  Entry("mnuTidyText")->trigger();
+  EXPECT_EQ(Source()->toPlainText(),
+            QStringLiteral("start") + QString(19, QLatin1Char(' ')) + QStringLiteral("ldi r16,#1 ") +
+                QString(21, QLatin1Char(' ')) + QStringLiteral("; go\n") + QString(24, QLatin1Char(' ')) +
+                QStringLiteral("nop\n"));
+  EXPECT_TRUE(Source()->document()->isModified());
+  Source()->undo();
+  EXPECT_EQ(Source()->toPlainText(), QStringLiteral("start ldi r16,#1 ; go\n nop\n"));
+}
+
+TEST_F(FileMenus, TheDefinitionIsSavedAndOpenedOnTheDisassemblerPage) {
+  window->cbEnableMirelClick(true);
+  window->pcMainApp()->setCurrentWidget(window->Page("tsMirel"));
+  Type(Memo("mDefn"), QStringLiteral("b4"));
+  dialogs.FileNames = {dir / "prog"};
+  Entry("Save1")->trigger();
+  EXPECT_EQ(dir.Read("prog.def"), "b4\r\n");
+  EXPECT_EQ(window->windowTitle().toStdString(), "Mirel [" + (dir / "prog.def") + "]");
+  Entry("New1")->trigger();  // unchanged: no prompt
+  EXPECT_TRUE(Memo("mDefn")->toPlainText().isEmpty());
+  dialogs.FileNames = {dir / "prog.def"};
+  Entry("Open1")->trigger();
+  EXPECT_EQ(Memo("mDefn")->toPlainText(), QStringLiteral("b4"));
+}
+
+TEST_F(FileMenus, CopyToVeskAsksFirstAndLeavesANamelessMainSource) {
+  Memo("mOutput")->setPlainText(QStringLiteral("                ORG $0000"));
+  Type(Source(), QStringLiteral(" nop"));
+  auto* copy = window->findChild<QPushButton*>(QStringLiteral("btnCopyToVesk"));
+  dialogs.Answers = {TMsgDlgBtn::mbCancel};
+  copy->click();
+  EXPECT_EQ(Source()->toPlainText(), QStringLiteral(" nop"));
+  dialogs.Answers = {TMsgDlgBtn::mbNo};
+  copy->click();
+  EXPECT_EQ(Source()->toPlainText(), QStringLiteral("                ORG $0000"));
+  EXPECT_EQ(TabName(), QStringLiteral("NEWFILE.ASM"));
+}
+
+TEST_F(FileMenus, TheClipboardCommandsActOnTheActiveMemo) {
+  window->pcMainApp()->setCurrentWidget(window->Page("tsVeskCode"));
+  ASSERT_EQ(window->ActiveMemo(), Memo("VeskHexMemo"));
+  Memo("VeskHexMemo")->setPlainText(QStringLiteral("000000  FF"));
+  Memo("VeskHexMemo")->selectAll();
+  Entry("Copy1")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("000000  FF"));
+  window->pcMainApp()->setCurrentWidget(window->Page("tsSource"));
+  Entry("Paste1")->trigger();
+  EXPECT_EQ(Source()->toPlainText(), QStringLiteral("000000  FF"));
+}
+
+}  // namespace
