@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
   binutils-avr simavr
   clang libclang-rt-14-dev python3 time
-  xvfb xauth
+  xvfb xauth locales
 )
 
 missing=()

@@ -47,7 +47,9 @@ std::vector<uint8_t> BuildDeviceFrame(uint8_t status, uint8_t channel, const std
   return frame;
 }
 
-ProgSim::ProgSim(std::string version) : Version(std::move(version)) {}
+ProgSim::ProgSim(std::string version) : Version(std::move(version)) {
+  Debug.Send = [this](std::vector<uint8_t> data) { Reply(2, std::move(data)); };
+}
 
 void ProgSim::FeedHost(const uint8_t* data, size_t count) {
   BytesFromHost += count;
@@ -130,6 +132,9 @@ void ProgSim::HandleFrame(const HostFrame& frame) {
       } else if (!faults.ShortReplies) {
         Reply(0, {'S', Pwm});
       }
+      break;
+    case 2:
+      Debug.HandleHost(frame.Data);
       break;
     case 3:
       HandleJennic(frame.Data);
@@ -221,6 +226,7 @@ void ProgSim::AdvanceUs(unsigned long long nowUs) {
     pending_.pop_front();
     SendFrame(p.Channel, p.Data);
   }
+  Debug.Advance(now_);
   if (HeartbeatMs != 0 && now_ - lastHeartbeat_ >= HeartbeatMs) {
     lastHeartbeat_ = now_;
     SendHeartbeat();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AvrDeviceModel.h"
+#include "DebugPorts.h"
 #include "JennicBoot.h"
 
 namespace progsim {
@@ -70,6 +71,7 @@ class ProgSim {
   std::vector<HostFrame> Received;
   std::string JennicConsoleIn;  // bytes the host wrote to the Jennic's application
   JennicBoot Jennic;
+  DebugPorts Debug;  // channel 2: the debug ports' traffic and the target's RAM
 
  private:
   enum class RxStep { Idle, Channel, LenL, LenH, Data, CrcL, CrcH };

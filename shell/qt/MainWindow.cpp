@@ -35,6 +35,7 @@
 #include "shell/qt/WindowFileHost.h"
 #include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/SerialDebugPage.h"
 
 namespace shell {
 namespace {
@@ -111,6 +112,8 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   BuildAssembleCommand();
   BuildDisassemblerPagesAndWindows();
   BuildFileCommandsAndMenus();
+  serialDebug_ = new SerialDebugPage(nullptr, {}, Page("tSerialDbg"));
+  (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
   resize(1000, 700);
 }
 

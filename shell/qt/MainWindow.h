@@ -26,6 +26,7 @@ class MemoReport;
 class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
+class SerialDebugPage;
 class MirelPage;
 class CodeViewPage;
 class AboutForm;
@@ -61,6 +62,7 @@ class MainWindow : public QMainWindow {
   assembler::AsmContext& Assembly() { return *A_; }
   AssembleCommand& Command() { return *command_; }
   Dialogs& Dlg() { return *dialogs_; }
+  SerialDebugPage* SerialDebug() const { return serialDebug_; }
 
   void btnAssembleClick();
   void AssBTNClick();
@@ -114,6 +116,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
   bool bProgReportToStatus_ = false;
+  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
 
   // Until source tabs of their own exist, included files are read from disk at every run.
   SourceRecords sources_;
