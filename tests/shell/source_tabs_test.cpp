@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "assembler/AsmContext.h"
 #include "assembler/KelAsm.h"
 #include "platform/TextFile.h"
@@ -65,11 +66,8 @@ class FakeHost : public shell::SourceTabHost {
 class SourceTabsTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root = fs::path(testing::TempDir()) / ("vesk_source_tabs_" + name);
-    fs::remove_all(root);
+    scratch = std::make_unique<shelltest::ScratchDir>("source_tabs");
+    root = scratch->root;
     fs::create_directories(root / "lib");
     Write("main.asm", {" include \"lib/inc.asm\"", " dw missing"});
     Write("lib/inc.asm", {"ok: nop", " ldi r16, nowhere"});
@@ -79,7 +77,7 @@ class SourceTabsTest : public ::testing::TestWithParam<bool> {
   }
   void TearDown() override {
     tabs.reset();
-    fs::remove_all(root);
+    scratch.reset();
   }
   void Write(const std::string& name, const Lines& lines) { platform::WriteTextLines((root / name).string(), lines); }
   Lines TextOf(int index) {
@@ -93,6 +91,7 @@ class SourceTabsTest : public ::testing::TestWithParam<bool> {
       host.memos.at(index)->text = lines;
   }
 
+  std::unique_ptr<shelltest::ScratchDir> scratch;
   fs::path root;
   FakeHost host;
   std::unique_ptr<shell::SourceTabs> tabs;
