@@ -54,7 +54,7 @@ void FileCommands::VeskLoadMainSource(const std::string& fileName, int kind) {
   Caption("Vesk-ish", fileName);
   if (!fileName.empty()) {
     std::string error;
-    if (!host_.LoadEditorFile(0, fileName, kind, error)) dialogs_.ShowError(fileName + ": " + error);
+    if (!host_.LoadEditorFile(0, fileName, kind, error)) dialogs_.ShowError(error);
   }
   host_.UpdateTabName(0);
   Caption("Vesk-ish", fileName);
@@ -128,7 +128,7 @@ bool FileCommands::SaveVeskFile(int index, bool useExistingName) {
   std::string error;
   if (useExistingName && !IsNewSourceName(current) && platform::FileExists(current)) {
     if (host_.SaveEditorFile(index, current, error)) return true;
-    dialogs_.ShowError(current + ": " + error);
+    dialogs_.ShowError(error);
     return false;
   }
   std::string name = current;
@@ -137,7 +137,7 @@ bool FileCommands::SaveVeskFile(int index, bool useExistingName) {
   if (!dialogs_.SaveDialog("Save source as", kSaveVeskFilter, name)) return false;
   name = WithDefaultExtension(name, ".asm");
   if (!host_.SaveEditorFile(index, name, error)) {
-    dialogs_.ShowError(name + ": " + error);
+    dialogs_.ShowError(error);
     return false;
   }
   host_.SetFileName(index, name);

@@ -25,7 +25,7 @@ class FileCommandHost {
   virtual void SetFileName(int index, const std::string& fileName) = 0;
   virtual void UpdateTabName(int index) = 0;
   virtual bool bEditorModified(int index) = 0;
-  // Loads or saves a tab's text; false with a reason the user can act on.
+  // Loads or saves a tab's text; false with a message that names the file and the reason.
   virtual bool LoadEditorFile(int index, const std::string& fileName, int kind, std::string& error) = 0;
   virtual bool SaveEditorFile(int index, const std::string& fileName, std::string& error) = 0;
   virtual void ClearEditorText(int index) = 0;

@@ -4,9 +4,12 @@
 //   progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS] [--bad-crc] [--short]
 //           [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]
 //           [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]
+//           [--debug-script FILE]
 //
 // Numbers are decimal or 0x-prefixed hexadecimal; the flash identity is the manufacturer byte
-// and the device byte as one 16-bit number (0x1010: ST M25P10-A).
+// and the device byte as one 16-bit number (0x1010: ST M25P10-A). --debug-script plays a script
+// of debug-port traffic (its form is in simulator/DebugPorts.h; examples/debug_ports.txt is one)
+// once the port is open.
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +19,7 @@
 
 #include "PtyProgrammer.h"
 #include "platform/Pump.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -38,14 +42,31 @@ int Usage() {
   std::fprintf(stderr,
                "usage: progsim [--version TEXT] [--heartbeat MS] [--busy MASK] [--delay MS]"
                " [--bad-crc] [--short] [--stuffed] [--baud N] [--no-avr] [--avr-silent-after N]"
-               " [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]\n");
+               " [--jennic-flash-id MANU_DEVICE] [--jennic-user-mac MAC] [--jennic-factory-mac MAC]"
+               " [--debug-script FILE]\n");
   return 2;
+}
+
+// Reads and parses a debug-port script; false with a message on standard error.
+bool LoadDebugScript(const char* path, progsim::DebugScript& script) {
+  std::string text;
+  std::string error;
+  if (!platform::ReadFileBytes(path, text, &error)) {
+    std::fprintf(stderr, "progsim: %s: %s\n", path, error.c_str());
+    return false;
+  }
+  if (!progsim::ParseDebugScript(text, script, error)) {
+    std::fprintf(stderr, "progsim: %s: %s\n", path, error.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   progsim::ProgSim sim;
+  progsim::DebugScript script;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     unsigned long long number = 0;
@@ -67,6 +88,8 @@ int main(int argc, char** argv) {
       sim.faults.ShortReplies = true;
     } else if (arg == "--stuffed") {
       sim.faults.StuffedPayloads = true;
+    } else if (arg == "--debug-script" && hasValue) {
+      if (!LoadDebugScript(argv[++i], script)) return 2;
     } else if (arg == "--jennic-flash-id" && hasValue && ParseNumber(argv[i + 1], number) && number < 0x10000) {
       sim.Jennic.FlashManufacturer = static_cast<uint8_t>(number >> 8);
       sim.Jennic.FlashDevice = static_cast<uint8_t>(number & 0xFF);
@@ -99,6 +122,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::printf("%s\n", pty.SlavePath().c_str());
   std::fflush(stdout);
+  sim.Debug.Start(script, platform::MonotonicMs());
   // Paced, the wire is modelled in microseconds, so the loop must not sleep whole milliseconds.
   const int waitMs = sim.BaudRate != 0 ? 0 : 5;
   while (!gStop) {

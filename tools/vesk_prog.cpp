@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/Strings.h"
+#include "platform/TextFile.h"
+#include "programmer/JennicRAMLoader.h"
 #include "programmer/ProgrammerPort.h"
 #include "programmer/USB_Prog_AVR.h"
 #include "shell/ProgImageFile.h"
@@ -35,6 +37,9 @@ struct Options {
   std::string port;  // empty: search as the workbench does
   std::optional<double> voltage;
   uint8_t speed = kDefaultSpeed;
+  // The Jennic's RAM bootloader file (needed only to write a MAC) and the MAC to give it.
+  std::string jennicLoader;
+  std::optional<uint64_t> jennicMAC;
   std::string command;
   std::string argument;
 };
@@ -52,6 +57,12 @@ class TerminalProgress : public programmer::ProgressView {
   int Min() const override { return 0; }
   int Max() const override { return 100; }
   void SetPosition(int position) override {
+    // The link sets the bar back to 0 when a sequence ends: that closes the line at its last
+    // position, and the next operation draws a bar of its own.
+    if (position == 0) {
+      Finish();
+      return;
+    }
     if (!shown_ || position == last_) return;
     last_ = position;
     const int filled = position * kWidth / 100;
@@ -73,22 +84,14 @@ class TerminalProgress : public programmer::ProgressView {
   int last_ = -1;
 };
 
-// With --port: that device alone, named as a programmer.
-class GivenPort : public programmer::PortListProvider {
- public:
-  explicit GivenPort(std::string path) : path_(std::move(path)) {}
-  std::vector<programmer::PortEntry> ListPorts() override { return {{1, path_, shell::kExtraPortName}}; }
-
- private:
-  std::string path_;
-};
-
 // The link and its serial port, as the workbench wires them.
 struct Session {
   explicit Session(const Options& o)
       : options(o),
-        portList(o.port.empty() ? std::unique_ptr<programmer::PortListProvider>(new shell::SerialPortList())
-                                : std::unique_ptr<programmer::PortListProvider>(new GivenPort(o.port))),
+        portList(o.port.empty() ? std::unique_ptr<programmer::PortListProvider>(
+                                    new shell::SerialPortList(shell::ExtraProgrammerPortsFromEnvironment()))
+                                : std::unique_ptr<programmer::PortListProvider>(
+                                      new programmer::SinglePortList(o.port, shell::kExtraPortName))),
         link(platform::TickSource{}, portList.get()),
         host(link, serial, *portList) {
     host.bEnableProgTab = true;
@@ -99,6 +102,8 @@ struct Session {
     link.Pump.SetHook(shell::PumpQtEvents);
     link.ProgressBar = &progress;
     link.AVR_Speed = o.speed;
+    link.SetJennicRAMLoaderFile(o.jennicLoader);
+    if (o.jennicMAC) link.MAC_New = *o.jennicMAC;
   }
 
   static void Print(const std::string& line) {
@@ -126,6 +131,8 @@ struct Command {
   Arg arg;
   // The FILE is an image to write: it is read before any port is opened.
   bool readsImage;
+  // Checks the argument before any port is opened: 0, or the exit status of an error reported.
+  int (*check)(const std::string& arg);
   // Runs with the link connected; returns an exit status.
   int (*run)(Session& s, const std::string& arg);
   const char* help;
@@ -169,11 +176,9 @@ int WriteMemory(Session& s, const std::string& file, const Memory& m) {
   link.AVR_EraseProgData();
   std::copy(image.begin(), image.begin() + std::min(image.size(), copy.size()), copy.begin());
   if (!(link.*m.write)(0, size)) return Fail(kExitFailed, file, std::string("writing the ") + m.name + " failed");
-  s.progress.Finish();
   // Verify: read the same range back into an erased copy and compare.
   std::fill(copy.begin(), copy.end(), 0xFF);
   if (!(link.*m.read)(0, size)) return Fail(kExitFailed, file, std::string("reading the ") + m.name + " back failed");
-  s.progress.Finish();
   for (uint32_t a = 0; a < size; ++a) {
     if (copy[a] != image[a]) {
       return Fail(kExitFailed, file,
@@ -191,7 +196,6 @@ int ReadMemory(Session& s, const std::string& file, const Memory& m) {
   if (!link.CMD_AVR_Reset()) return Fail(kExitFailed, "identify", "failed");
   const uint32_t size = link.*m.size;
   if (!(link.*m.read)(0, size)) return Fail(kExitFailed, file, std::string("reading the ") + m.name + " failed");
-  s.progress.Finish();
   std::string error;
   if (!shell::WriteProgImage(file, (link.*m.copy).data(), size, error)) return Fail(kExitUsage, file, error);
   Session::Print(std::string("Read ") + std::to_string(size) + " bytes of " + m.name);
@@ -203,18 +207,79 @@ int RunReadFlash(Session& s, const std::string& file) { return ReadMemory(s, fil
 int RunWriteEEPROM(Session& s, const std::string& file) { return WriteMemory(s, file, kEEROM); }
 int RunReadEEPROM(Session& s, const std::string& file) { return ReadMemory(s, file, kEEROM); }
 
+// A bad fuse text sends nothing, so it is a usage error.
+int CheckFuses(const std::string& text) {
+  programmer::TUSB_ProgAVR parser;
+  return parser.bParseFuseText(text) ? 0 : Fail(kExitUsage, "fuses", "not a fuse text: " + text);
+}
+
 int RunFuses(Session& s, const std::string& text) { return Result(s.link.CMD_AVR_SetFuses(text), "fuses"); }
+
+// The Jennic: its flash is written whole (erase, blocks, the MAC when --jennic-mac asks for one)
+// and verified by reading it back.
+int RunJennicWrite(Session& s, const std::string& file) {
+  auto& link = s.link;
+  link.Jennic_EraseFlashData();
+  std::copy(s.input.begin(), s.input.end(), link.Jennic_FlashData.begin());
+  link.Jennic_bVerifyCode = true;
+  const bool ok = link.CMD_Jennic_Programme();
+  s.progress.Finish();
+  if (!ok) return Fail(kExitFailed, file, "writing the Jennic's flash failed");
+  Session::Print("Wrote and verified " + std::to_string(link.TxEndAddr + 1) + " bytes of the Jennic's flash");
+  return kExitSuccess;
+}
+
+int RunJennicRead(Session& s, const std::string& file) {
+  auto& link = s.link;
+  const bool ok = link.CMD_Jennic_ReadFlash();
+  s.progress.Finish();
+  // The chip stays in its bootloader after a read; the board should run again.
+  link.CMD_Jennic_Reset();
+  if (!ok) return Fail(kExitFailed, file, "reading the Jennic's flash failed");
+  const uint32_t size = link.RxEndAddr + 1 - link.RxBaseAddr;
+  std::string error;
+  if (!shell::WriteProgImage(file, link.JennicRxCode.data(), size, error)) return Fail(kExitUsage, file, error);
+  Session::Print("Read " + std::to_string(size) + " bytes of the Jennic's flash");
+  return kExitSuccess;
+}
+
+// Makes the RAM bootloader file named by --jennic-loader from the loader's bare code in FILE
+// (2426 bytes): the code and its check. It needs no programmer; main runs it before any port.
+int RunJennicSealLoader(const std::string& file, const std::string& loaderFile) {
+  if (loaderFile.empty()) return Fail(kExitUsage, "jennic-seal-loader", "needs --jennic-loader, the file to make");
+  std::string bytes;
+  std::string error;
+  if (!platform::ReadFileBytes(file, bytes, &error)) return Fail(kExitUsage, file, error);
+  if (bytes.size() != programmer::kJenRAMLoaderSize) {
+    return Fail(kExitUsage, file,
+                "has " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(programmer::kJenRAMLoaderSize));
+  }
+  const std::vector<uint8_t> code(bytes.begin(), bytes.end());
+  if (!platform::WriteFileAtomic(loaderFile, programmer::SealJennicRAMLoader(code), &error)) {
+    return Fail(kExitUsage, loaderFile, error);
+  }
+  Session::Print("Made the RAM bootloader file " + loaderFile);
+  return kExitSuccess;
+}
+
+int RunJennicSealLoaderInSession(Session& s, const std::string& file) {
+  return RunJennicSealLoader(file, s.options.jennicLoader);
+}
 
 // Another command joins by adding its line here.
 const Command kCommands[] = {
-    {"version", Arg::None, false, RunVersion, "print the programmer's version"},
-    {"identify", Arg::None, false, RunIdentify, "reset the AVR and print its details line"},
-    {"erase", Arg::None, false, RunErase, "erase the AVR"},
-    {"write-flash", Arg::File, true, RunWriteFlash, "write FILE to the flash and verify it"},
-    {"read-flash", Arg::File, false, RunReadFlash, "read the whole flash into FILE"},
-    {"write-eeprom", Arg::File, true, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
-    {"read-eeprom", Arg::File, false, RunReadEEPROM, "read the whole EEPROM into FILE"},
-    {"fuses", Arg::Text, false, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
+    {"version", Arg::None, false, nullptr, RunVersion, "print the programmer's version"},
+    {"identify", Arg::None, false, nullptr, RunIdentify, "reset the AVR and print its details line"},
+    {"erase", Arg::None, false, nullptr, RunErase, "erase the AVR"},
+    {"write-flash", Arg::File, true, nullptr, RunWriteFlash, "write FILE to the flash and verify it"},
+    {"read-flash", Arg::File, false, nullptr, RunReadFlash, "read the whole flash into FILE"},
+    {"write-eeprom", Arg::File, true, nullptr, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
+    {"read-eeprom", Arg::File, false, nullptr, RunReadEEPROM, "read the whole EEPROM into FILE"},
+    {"fuses", Arg::Text, false, CheckFuses, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
+    {"jennic-write", Arg::File, true, nullptr, RunJennicWrite, "write FILE to the Jennic's flash and verify it"},
+    {"jennic-read", Arg::File, false, nullptr, RunJennicRead, "read the Jennic's whole flash into FILE"},
+    {"jennic-seal-loader", Arg::File, false, nullptr, RunJennicSealLoaderInSession,
+     "make the --jennic-loader file from the RAM bootloader's 2426 bytes of code in FILE"},
 };
 
 const Command* FindCommand(const std::string& name) {
@@ -226,10 +291,12 @@ const Command* FindCommand(const std::string& name) {
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "vesk-prog: %s\n", why.c_str());
-  std::fprintf(stderr, "usage: vesk-prog [--port DEVICE] [--voltage V] [--speed N] COMMAND [FILE|TEXT]\n");
+  std::fprintf(stderr,
+               "usage: vesk-prog [--port DEVICE] [--voltage V] [--speed N] [--jennic-loader FILE]"
+               " [--jennic-mac MAC] COMMAND [FILE|TEXT]\n");
   for (const Command& c : kCommands) {
     const std::string head = std::string(c.name) + (c.arg == Arg::File ? " FILE" : c.arg == Arg::Text ? " TEXT" : "");
-    std::fprintf(stderr, "  %-20s %s\n", head.c_str(), c.help);
+    std::fprintf(stderr, "  %-24s %s\n", head.c_str(), c.help);
   }
   return kExitUsage;
 }
@@ -249,6 +316,19 @@ bool ParseSpeed(const char* text, uint8_t& value) {
   return true;
 }
 
+// Up to 16 hexadecimal digits, with or without a leading "0x" or "$".
+bool ParseMAC(const char* text, uint64_t& value) {
+  if (text[0] == '$') {
+    ++text;
+  } else if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text += 2;
+  }
+  const char* end = text + std::strlen(text);
+  if (end == text || end - text > 16) return false;
+  const auto result = std::from_chars(text, end, value, 16);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
 // 0 when the arguments are good; else the exit status of the usage error already reported.
 int ParseArguments(int argc, char** argv, Options& o) {
   std::vector<std::string> rest;
@@ -263,6 +343,12 @@ int ParseArguments(int argc, char** argv, Options& o) {
       o.voltage = v;
     } else if (arg == "--speed" && hasValue) {
       if (!ParseSpeed(argv[++i], o.speed)) return Usage(std::string("--speed: not 0 to 255: ") + argv[i]);
+    } else if (arg == "--jennic-loader" && hasValue) {
+      o.jennicLoader = argv[++i];
+    } else if (arg == "--jennic-mac" && hasValue) {
+      uint64_t mac = 0;
+      if (!ParseMAC(argv[++i], mac)) return Usage(std::string("--jennic-mac: not a MAC of hex digits: ") + argv[i]);
+      o.jennicMAC = mac;
     } else if (arg.size() > 1 && arg[0] == '-' && rest.empty()) {
       return Usage("unknown option " + arg);
     } else {
@@ -306,15 +392,29 @@ int main(int argc, char** argv) {
   Options options;
   if (const int usage = ParseArguments(argc, argv, options); usage != 0) return usage;
   const Command& command = *FindCommand(options.command);
-  // A fuse text is checked before any port is opened: a bad one sends nothing.
-  if (command.run == RunFuses) {
-    programmer::TUSB_ProgAVR check;
-    if (!check.bParseFuseText(options.argument)) return Fail(kExitUsage, "fuses", "not a fuse text: " + options.argument);
+  if (command.check != nullptr) {
+    if (const int status = command.check(options.argument); status != 0) return status;
   }
   std::vector<uint8_t> input;
   if (command.readsImage) {
     std::string error;
     if (!shell::ReadProgImage(options.argument, input, error)) return Fail(kExitUsage, options.argument, error);
+    // Writing nothing would still erase the chip.
+    if (input.empty()) return Fail(kExitUsage, options.argument, "the image is empty");
+  }
+  if (command.run == RunJennicWrite && input.size() > programmer::kJennicFlashBytes) {
+    return Fail(kExitUsage, options.argument,
+                "has " + std::to_string(input.size()) + " bytes, more than the Jennic's " +
+                    std::to_string(programmer::kJennicFlashBytes));
+  }
+  if (command.run == RunJennicSealLoaderInSession) return RunJennicSealLoader(options.argument, options.jennicLoader);
+  // A RAM bootloader named is checked before any port is opened: a bad one sends nothing.
+  if (!options.jennicLoader.empty()) {
+    std::vector<uint8_t> loader;
+    std::string error;
+    if (!programmer::LoadJennicRAMLoader(options.jennicLoader, loader, error)) {
+      return Fail(kExitUsage, "--jennic-loader", error);
+    }
   }
   QCoreApplication app(argc, argv);
   Session session(options);

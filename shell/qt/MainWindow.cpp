@@ -1,6 +1,8 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDialog>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
@@ -168,6 +170,7 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_->CommandLineSource = mainSource_;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
   SettingsStore(settings_).ExtractFromRegistry(*windowSettings_);
+  SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
   // The check box shows the setting; the mode in force is the one read at the start.
   windowSettings_->SetBool("cbSyntaxHighlighting",
                            RegReadBool(settings_, kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
@@ -273,6 +276,12 @@ void MainWindow::BuildFileCommandsAndMenus() {
   historyFiles_->SetParentMenu(reopenMenu_.get());
   historyFiles_->UpdateParentMenu();
 
+  // The Config page's controls, where the page has them.
+  if (auto* box = findChild<QCheckBox*>(QStringLiteral("cbEnableMirel")))
+    connect(box, &QCheckBox::toggled, this, &MainWindow::cbEnableMirelClick);
+  if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
+    connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
+
   plainFind_ = new PlainFindDialog(this);
   plainFind_->OnFind = [this](const std::string& text) { FindFind(text); };
   connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
@@ -319,9 +328,28 @@ void MainWindow::mnuTidyTextClick() {
 
 void MainWindow::mnuShrinkClick() {
   auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
-  const int total = splitter->height();
+  const int room = splitter->height() - splitter->handleWidth();  // what the two panes share
   const int sources = height() * 3 / 4;
-  splitter->setSizes({sources, std::max(total - sources, 0)});
+  splitter->setSizes({sources, std::max(room - sources, 0)});
+}
+
+void MainWindow::SetEditorFont(const std::string& name, int size) {
+  tabs_->SetAnEditorFont(0, name, size);
+  QFont view = VeskHexMemo_->font();
+  view.setFamily(ToQString(name));
+  view.setPointSize(size);
+  VeskHexMemo_->setFont(view);
+  const char* views[] = {"mSymbols", "mDbgRx", "mDefn", "mOutput", "mDebugMemo"};
+  for (const char* viewName : views)
+    if (auto* memo = findChild<QPlainTextEdit*>(QString::fromLatin1(viewName))) memo->setFont(view);
+}
+
+// The font dialog starts with the source's font; only its name and size are taken.
+void MainWindow::btnSetFontClick() {
+  bool ok = false;
+  const QFont current(ToQString(tabs_->GetAnEditorFontName(0)), tabs_->GetAnEditorFontSize(0));
+  const QFont chosen = QFontDialog::getFont(&ok, current, this);
+  if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
 
 // Every close request writes the settings, also one that a save prompt then cancels.

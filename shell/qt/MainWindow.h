@@ -109,6 +109,9 @@ class MainWindow : public QMainWindow {
   void FindFind(const std::string& findText);
   void mnuTidyTextClick();
   void mnuShrinkClick();
+  // The font of every source tab, then of the code view, whose font the other text views take.
+  void SetEditorFont(const std::string& name, int size);
+  void btnSetFontClick();
 
  protected:
   // The close request: every changed source and the definition are offered for saving first.

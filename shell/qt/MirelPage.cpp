@@ -1,5 +1,6 @@
 #include "shell/qt/MirelPage.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFont>
@@ -68,6 +69,12 @@ MirelPage::MirelPage(QWidget* page, disassembler::AssemblerLink assembler,
   logic_ = std::make_unique<DisassemblerPage>(*this, std::move(assembler));
   logic_->Context().Pump.SetHook([] { QCoreApplication::processEvents(); });
   connect(btnDisassemble_, &QPushButton::clicked, this, &MirelPage::btnDisassembleClick);
+  // The group's popup menu has the same command.
+  auto* popup = new QAction(QStringLiteral("&Disassemble"), group);
+  popup->setObjectName(QStringLiteral("Disassemble1"));
+  group->addAction(popup);
+  group->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(popup, &QAction::triggered, this, &MirelPage::btnDisassembleClick);
 }
 
 MirelPage::~MirelPage() = default;

@@ -54,9 +54,12 @@ SerialDebugPage::SerialDebugPage(programmer::TUSB_ProgDBG* programmer, platform:
   layout->addWidget(group_);
   memo_ = Named(new QPlainTextEdit(this), QStringLiteral("mDbgRx"));
   memo_->setReadOnly(true);
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A memo with only a vertical scroll bar: long decoded lines wrap at its width.
+  memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo_->setMaximumBlockCount(kMaxLines);
+  memo_->setUndoRedoEnabled(false);  // a read-only log needs no undo, and a full one costs memory and time
   memo_->setFont(FixedFont());
   memo_->viewport()->installEventFilter(this);
   layout->addWidget(memo_, 1);

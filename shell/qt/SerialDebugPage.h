@@ -4,7 +4,8 @@
 // DebugPortDisplay; the page shows and forwards.
 //
 // A port at full rate gives thousands of lines a second, so lines are appended in batches from
-// the event loop, and the memo keeps at most kMaxLines of them (older ones are dropped).
+// the event loop (ten a second), and the memo keeps at most kMaxLines of them (older ones are
+// dropped).
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
@@ -31,7 +32,7 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
 
  public:
   static constexpr int kMaxLines = 20000;
-  static constexpr int kFlushMs = 50;
+  static constexpr int kFlushMs = 100;
 
   // `programmer` may be null until the window has a link.
   explicit SerialDebugPage(programmer::TUSB_ProgDBG* programmer, platform::TickSource clock = {},

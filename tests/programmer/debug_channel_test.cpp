@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "LinkRig.h"
+#include "platform/TextFile.h"
 #include "programmer/DebugRamLink.h"
+#include "programmer/Protocol.h"
 #include "programmer/USB_Prog_DBG.h"
 
 using linktest::Bytes;
@@ -355,6 +357,27 @@ TEST(DebugRamLink, TheWatchVariablesReachTheChannel) {
   EXPECT_NE(rig.link->DBG_pWriteRegions, nullptr);
   watch.DBG_RegionListClear();
   EXPECT_EQ(rig.link->DBG_pRegions, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugScript, TheExampleDecodesAsAnL1Board) {
+  std::string text;
+  ASSERT_TRUE(platform::ReadFileBytes(VESK_SOURCE_DIR "/examples/debug_ports.txt", text));
+  progsim::DebugScript script;
+  std::string error;
+  ASSERT_TRUE(progsim::ParseDebugScript(text, script, error)) << error;
+  EXPECT_EQ(script.LoopMs, 2000u);
+  std::vector<std::string> lines;
+  programmer::TProtocol_L1 ports[2];
+  for (auto& p : ports) p.OnReport = [&lines](const std::string& s) { lines.push_back(s.substr(0, 22)); };
+  for (const auto& entry : script.Entries) {
+    for (uint8_t b : entry.Bytes) ports[entry.Port - 1].NewByte(b);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"[A>J] maSetValues {tag", "[J>A] mjSetValuesAck", "[J>A] maRetrySoon {tra",
+                                             "[J>A] maSuccess {trans", "[A>J] maTest", "[J>A] mjTestAck"}));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "LinkRig.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
-#include "programmer/JennicImageFile.h"
 #include "programmer/JennicRAMLoader.h"
 
 using programmer::TJennicPhases;
@@ -450,38 +449,6 @@ TEST(JennicRAMLoader, ExportWritesTheCheckedLoaderWhereAsked) {
   EXPECT_FALSE(link.ExportTheData(dir.File("no/such/folder/out.bin")));
   ASSERT_EQ(rig.reports.size(), 1u);
   EXPECT_EQ(rig.reports[0].rfind("Cannot write ", 0), 0u);
-}
-
-TEST(JennicImageFile, LoadAndSave) {
-  TempDir dir;
-  std::vector<uint8_t> flash(0x100, 0x11);
-  std::string error;
-  ASSERT_TRUE(programmer::LoadJennicImage(WriteFile(dir, "small.bin", "abc"), flash, error));
-  EXPECT_EQ(flash[0], 'a');
-  EXPECT_EQ(flash[2], 'c');
-  EXPECT_EQ(flash[3], 0xFF);  // the rest is erased
-  EXPECT_EQ(flash.back(), 0xFF);
-  struct Case {
-    const char* name;
-    std::string path;
-    std::string error;
-  } cases[] = {
-      {"too large", WriteFile(dir, "large.bin", std::string(0x101, 'x')), "has 257 bytes, more than the 256 of the flash"},
-      {"empty", WriteFile(dir, "empty.bin", ""), "is empty"},
-      {"missing", dir.File("none.bin"), "Cannot read "},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> kept(0x100, 0x22);
-    EXPECT_FALSE(programmer::LoadJennicImage(c.path, kept, error)) << c.name;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
-    EXPECT_EQ(kept, std::vector<uint8_t>(0x100, 0x22)) << c.name;
-  }
-  ASSERT_TRUE(programmer::SaveJennicImage(dir.File("out.bin"), flash, 4, error));
-  std::string bytes;
-  ASSERT_TRUE(platform::ReadFileBytes(dir.File("out.bin"), bytes));
-  EXPECT_EQ(bytes, std::string("abc\xFF"));
-  EXPECT_FALSE(programmer::SaveJennicImage(dir.File("no/folder/out.bin"), flash, 4, error));
-  EXPECT_EQ(error.rfind("Cannot write ", 0), 0u);
 }
 
 }  // namespace

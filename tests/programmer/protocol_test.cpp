@@ -9,33 +9,16 @@
 #include <vector>
 
 #include "assembler/EncodeID.h"
+#include "DebugPorts.h"
 #include "programmer/Protocol.h"
 
 using namespace programmer;
 
 namespace {
 
-std::string Id(uint32_t v) { return assembler::IntToPMID(v); }
+using progsim::BoardMessage;
 
-// A board-format message on the wire: start, then the stuffed message number, command, data and
-// the checksum that makes the unstuffed bytes add up to 0.
-std::vector<uint8_t> BoardMessage(uint8_t msgNo, uint8_t cmd, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> body = {msgNo, cmd};
-  body.insert(body.end(), data.begin(), data.end());
-  uint8_t sum = 0xA7;
-  for (uint8_t b : body) sum = static_cast<uint8_t>(sum + b);
-  body.push_back(static_cast<uint8_t>(0x100 - sum));
-  std::vector<uint8_t> wire = {0xA7};
-  for (uint8_t b : body) {
-    if (b == 0xA6 || b == 0xA7) {
-      wire.push_back(0xA6);
-      wire.push_back(static_cast<uint8_t>(b - 0xA6));
-    } else {
-      wire.push_back(b);
-    }
-  }
-  return wire;
-}
+std::string Id(uint32_t v) { return assembler::IntToPMID(v); }
 
 template <typename D>
 struct Decoded {

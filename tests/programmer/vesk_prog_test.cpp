@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "PtyProgrammer.h"
 #include "platform/Pump.h"
 #include "platform/TextFile.h"
+#include "programmer/JennicRAMLoader.h"
 
 extern char** environ;
 
@@ -38,11 +40,21 @@ void Drain(int fd, std::string& into) {
 
 // Runs vesk-prog with `args` while serving `sim` on `pty` (when given); a run longer than a minute
 // is killed and fails the test.
+// With `errTerminal`, standard error is a terminal (a pseudo-terminal this process reads).
 RunResult RunVeskProg(const std::vector<std::string>& args, progsim::ProgSim* sim = nullptr,
-                      progsim::PtyProgrammer* pty = nullptr) {
+                      progsim::PtyProgrammer* pty = nullptr, bool errTerminal = false) {
   RunResult result;
   int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  if (errTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+    errPipe[0] = master;
+    errPipe[1] = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (errPipe[1] < 0) return result;
+  } else if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    return result;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -90,9 +102,9 @@ RunResult RunVeskProg(const std::vector<std::string>& args, progsim::ProgSim* si
 struct Device {
   progsim::ProgSim sim;
   progsim::PtyProgrammer pty{sim};
-  RunResult Run(std::vector<std::string> args) {
+  RunResult Run(std::vector<std::string> args, bool errTerminal = false) {
     args.insert(args.begin(), {"--port", pty.SlavePath()});
-    return RunVeskProg(args, &sim, &pty);
+    return RunVeskProg(args, &sim, &pty, errTerminal);
   }
 };
 
@@ -153,6 +165,22 @@ TEST(VeskProg, FlashWriteVerifiesAndReadsBackEqual) {
   EXPECT_EQ(bytes, std::string(d.sim.Avr.Flash.begin(), d.sim.Avr.Flash.end()));
 }
 
+TEST(VeskProg, ProgressBarOnlyOnATerminal) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string bin = TempPath("bar.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(bin, std::string(4096, '\x5A')));
+  RunResult r = d.Run({"write-flash", bin}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Drawn in place with carriage returns, ended by a line feed (a terminal shows it as CR LF).
+  EXPECT_NE(r.err.find("\r[####################                    ]  50%"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("] 100%\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);  // the reports stay plain lines
+  r = d.Run({"write-flash", bin});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(VeskProg, EepromWriteAndRead) {
   Device d;
   REQUIRE_PTY(d);
@@ -202,10 +230,13 @@ TEST(VeskProg, ExitCodes) {
        "vesk-prog: " + TempPath("missing.hex") + ": No such file or directory\n"},
       {"bad hex", {"write-flash", TempPath("bad.hex")}, false, false, 2,
        "vesk-prog: " + TempPath("bad.hex") + ": line 1: bad checksum\n"},
+      {"empty image", {"write-flash", TempPath("empty.bin")}, false, false, 2,
+       "vesk-prog: " + TempPath("empty.bin") + ": the image is empty\n"},
       {"silent device", {"identify"}, true, false, 1, "vesk-prog: " + d.pty.SlavePath() + ": no programmer answers\n"},
       {"no AVR", {"identify"}, false, true, 1, "vesk-prog: identify: failed\n"},
   };
   ASSERT_TRUE(platform::WriteFileAtomic(TempPath("bad.hex"), ":0400000001020304F3\r\n"));
+  ASSERT_TRUE(platform::WriteFileAtomic(TempPath("empty.bin"), ""));
   for (const Case& c : cases) {
     d.sim.faults.Silent = c.silent;
     d.sim.Avr.Present = !c.noAvr;
@@ -217,9 +248,100 @@ TEST(VeskProg, ExitCodes) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vesk-prog: /nonexistent/tty: No such file or directory\n");
   // No port given and none of the machine's is a programmer.
+  unsetenv("VESK_PROG_PORTS");
   r = RunVeskProg({"identify"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vesk-prog: port: no serial port is named \"USB CVT Programmer 1\"\n");
+  // The simulators the workbench is pointed at are found the same way.
+  setenv("VESK_PROG_PORTS", d.pty.SlavePath().c_str(), 1);
+  d.sim.faults.Silent = false;
+  d.sim.Avr.Present = true;
+  r = RunVeskProg({"identify"}, &d.sim, &d.pty);
+  unsetenv("VESK_PROG_PORTS");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The Jennic behind channel 3: an image written, verified and read back, a MAC written through
+// the RAM bootloader, and the files checked before a port is opened.
+TEST(VeskProg, JennicWriteAndRead) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string image = TempPath("jennic.bin");
+  std::string data;
+  for (int i = 0; i < 1500; ++i) data.push_back(static_cast<char>(i * 7));
+  ASSERT_TRUE(platform::WriteFileAtomic(image, data));
+  RunResult r = d.Run({"jennic-write", image});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\nJennic JN516x (8)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nCode verifies\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nWrote and verified 2048 bytes of the Jennic's flash\n"), std::string::npos) << r.out;
+  EXPECT_EQ(std::string(d.sim.Jennic.Flash.begin(), d.sim.Jennic.Flash.begin() + 1500), data);
+  EXPECT_EQ(d.sim.Jennic.UserMAC, ~0ULL);  // no --jennic-mac: left alone
+
+  const std::string back = TempPath("jennic_back.bin");
+  r = d.Run({"jennic-read", back});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\nRead 131072 bytes of the Jennic's flash\n"), std::string::npos) << r.out;
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFileBytes(back, bytes));
+  EXPECT_EQ(bytes, std::string(d.sim.Jennic.Flash.begin(), d.sim.Jennic.Flash.end()));
+  EXPECT_FALSE(d.sim.Jennic.InBootloader());  // reset to run again
+}
+
+TEST(VeskProg, JennicMACThroughTheRAMBootloader) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string image = TempPath("jennic_mac.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(image, "\x01\x02\x03"));
+  // The loader file is made from the loader's bare code.
+  std::vector<uint8_t> code(programmer::kJenRAMLoaderSize, 0x5A);
+  const std::string bare = TempPath("loader_code.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(bare, std::string(code.begin(), code.end())));
+  const std::string loader = TempPath("loader.bin");
+  RunResult r = RunVeskProg({"--jennic-loader", loader, "jennic-seal-loader", bare});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string sealed;
+  ASSERT_TRUE(platform::ReadFileBytes(loader, sealed));
+  EXPECT_EQ(sealed, programmer::SealJennicRAMLoader(code));
+  // Without the loader the MAC cannot be written and nothing is erased.
+  r = d.Run({"--jennic-mac", "00158D00FFEE0001", "jennic-write", image});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\nNo RAM bootloader file is set\n"), std::string::npos) << r.out;
+  EXPECT_EQ(d.sim.Jennic.Erases, 0u);
+  r = d.Run({"--jennic-loader", loader, "--jennic-mac", "$00158D00FFEE0001", "jennic-write", image});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(d.sim.Jennic.UserMAC, 0x00158D00FFEE0001ULL);
+  EXPECT_EQ(d.sim.Jennic.LoaderSeen, code);
+  EXPECT_EQ(d.sim.Jennic.Flash[2], 3);
+}
+
+TEST(VeskProg, JennicFilesAreCheckedFirst) {
+  const std::string big = TempPath("jennic_big.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(big, std::string(0x20001, 'x')));
+  const std::string small = TempPath("jennic_small.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(small, "x"));
+  const std::string shortLoader = TempPath("short_loader.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(shortLoader, std::string(2426, 'x')));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"jennic-write", big}, "vesk-prog: " + big + ": has 131073 bytes, more than the Jennic's 131072\n"},
+      {{"--jennic-loader", shortLoader, "jennic-write", small},
+       "vesk-prog: --jennic-loader: The RAM bootloader file " + shortLoader + " has 2426 bytes, not 2428\n"},
+      {{"--jennic-mac", "12345678901234567", "jennic-write", small},
+       "vesk-prog: --jennic-mac: not a MAC of hex digits: 12345678901234567\n"},
+      {{"--jennic-mac", "0xG1", "jennic-write", small}, "vesk-prog: --jennic-mac: not a MAC of hex digits: 0xG1\n"},
+      {{"jennic-seal-loader", small}, "vesk-prog: jennic-seal-loader: needs --jennic-loader, the file to make\n"},
+      {{"--jennic-loader", TempPath("made.bin"), "jennic-seal-loader", small}, "vesk-prog: " + small + ": has 1 bytes, not 2426\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--port", "/nonexistent/tty"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = RunVeskProg(args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+  }
 }
 
 }  // namespace

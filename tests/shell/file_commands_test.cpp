@@ -40,10 +40,15 @@ class FakeHost : public shell::FileCommandHost {
     Tab& t = tabs[At(i)];
     t.Text.clear();
     t.Modified = false;
-    return platform::ReadTextLines(f, t.Text, &error);
+    if (platform::ReadTextLines(f, t.Text, &error)) return true;
+    error = f + ": " + error;
+    return false;
   }
   bool SaveEditorFile(int i, const std::string& f, std::string& error) override {
-    if (!platform::WriteTextLines(f, tabs[At(i)].Text, &error)) return false;
+    if (!platform::WriteTextLines(f, tabs[At(i)].Text, &error)) {
+      error = f + ": " + error;
+      return false;
+    }
     tabs[At(i)].Modified = false;
     return true;
   }

@@ -65,6 +65,11 @@ TEST_F(FileMenus, TheMenusHaveTheirEntries) {
   EXPECT_FALSE(Entry("Replace1")->isEnabled());
   EXPECT_EQ(Entry("SaveAs1")->text(), QStringLiteral("Save &As"));
   EXPECT_NE(window->findChild<QMenu*>(QStringLiteral("Reopen1")), nullptr);
+  window->resize(1000, 700);
+  EXPECT_TRUE(window->grab().save(QString::fromStdString(shelltest::ScreenshotPath("main_window_menus"))));
+  QMenu* file = window->findChild<QMenu*>(QStringLiteral("File1"));
+  file->adjustSize();
+  EXPECT_TRUE(file->grab().save(QString::fromStdString(shelltest::ScreenshotPath("file_menu"))));
 }
 
 TEST_F(FileMenus, ACancelInASavePromptStopsNewAndClose) {
@@ -190,6 +195,58 @@ TEST_F(FileMenus, TheClipboardCommandsActOnTheActiveMemo) {
   window->pcMainApp()->setCurrentWidget(window->Page("tsSource"));
   Entry("Paste1")->trigger();
   EXPECT_EQ(Source()->toPlainText(), QStringLiteral("000000  FF"));
+}
+
+}  // namespace
+
+#include <QComboBox>
+#include <QTimer>
+
+#include "shell/qt/AboutForm.h"
+#include "shell/qt/FindDlg.h"
+#include "shell/qt/MirelHelpWindow.h"
+
+namespace {
+
+TEST_F(FileMenus, TheHelpMenuShowsItsWindowsAndFitToScreenResizesTheSources) {
+  window->show();
+  Entry("mnuMirelHelp")->trigger();
+  EXPECT_TRUE(window->MirelHelp().isVisible());
+  Entry("About1")->trigger();
+  EXPECT_TRUE(window->About().isVisible());
+  window->resize(1000, 1200);
+  Entry("mnuShrink")->trigger();
+  EXPECT_EQ(window->pcVesk()->height(), 900);
+}
+
+TEST_F(FileMenus, TheFontReachesTheSourceAndTheTextViews) {
+  window->SetEditorFont("DejaVu Sans Mono", 14);
+  for (const char* name : {"SourceMemo0", "VeskHexMemo", "mSymbols", "mDefn", "mOutput", "mDebugMemo"}) {
+    EXPECT_EQ(Memo(name)->font().family(), QStringLiteral("DejaVu Sans Mono")) << name;
+    EXPECT_EQ(Memo(name)->font().pointSize(), 14) << name;
+  }
+}
+
+TEST_F(FileMenus, TheFindDialogKeepsItsOptionsAndHistory) {
+  shell::FindDlg& dlg = window->FindDialog();
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Find Dialog"));
+  for (const char* text : {"abc", "abc", "def"}) {
+    QTimer::singleShot(0, &dlg, [&dlg, text] {
+      dlg.cbFindStr()->setEditText(QString::fromLatin1(text));
+      dlg.accept();
+    });
+    EXPECT_TRUE(dlg.Execute());
+  }
+  EXPECT_EQ(dlg.Settings().History, (std::vector<std::string>{"def", "abc"}));
+  EXPECT_EQ(dlg.Settings().Scope, shell::FindDialogSettings::TScope::OpenFiles);
+  EXPECT_EQ(dlg.Settings().Origin, shell::FindDialogSettings::TOrigin::FromCursor);
+  QTimer::singleShot(0, &dlg, [&dlg] {
+    dlg.cbFindStr()->setEditText(QStringLiteral("zzz"));
+    dlg.reject();
+  });
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(dlg.Settings().Text, "def");  // a cancelled dialog changes nothing
+  EXPECT_EQ(dlg.cbFindStr()->count(), 2);
 }
 
 }  // namespace

@@ -26,19 +26,7 @@ using shell::SerialDebugPage;
 
 namespace {
 
-std::vector<uint8_t> BoardMessage(uint8_t msgNo, uint8_t cmd, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> body = {msgNo, cmd};
-  body.insert(body.end(), data.begin(), data.end());
-  uint8_t sum = 0xA7;
-  for (uint8_t b : body) sum = static_cast<uint8_t>(sum + b);
-  body.push_back(static_cast<uint8_t>(0x100 - sum));
-  std::vector<uint8_t> wire = {0xA7};
-  for (uint8_t b : body) {
-    if (b == 0xA6 || b == 0xA7) wire.push_back(0xA6);
-    wire.push_back(b == 0xA6 || b == 0xA7 ? static_cast<uint8_t>(b - 0xA6) : b);
-  }
-  return wire;
-}
+using progsim::BoardMessage;
 
 struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
   bool appReady = (guitest::App(), true);  // before the first widget
