@@ -152,6 +152,23 @@ TEST_P(SourceTabsTest, LoadSaveClearFontsAndModifiedGoToTheControlOfTheMode) {
   EXPECT_FALSE(tabs->bEditorModified(0));
 }
 
+// A formatted editor reads and writes a name ending in CVA as a formatted document, whatever kind
+// is asked for; a plain memo reads it as text.
+TEST_P(SourceTabsTest, ACvaNameIsAFormattedDocumentInFormattedMode) {
+  if (!GetParam()) GTEST_SKIP() << "formatted mode only";
+  const std::string cva = (root / "doc.CvA").string();
+  Type(0, {"; kept", " ldi r16, 1"});
+  tabs->SaveEditorFile(0, cva);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFileBytes(cva, bytes));
+  EXPECT_NE(bytes.find("WinOrta File"), std::string::npos);
+  Type(0, {"other"});
+  tabs->LoadEditorFile(0, cva, 3);
+  EXPECT_EQ(TextOf(0), (Lines{"; kept", " ldi r16, 1"}));
+  EXPECT_EQ(tabs->At(0).Lines, (Lines{"; kept", " ldi r16, 1"}));
+  EXPECT_FALSE(tabs->bEditorModified(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, SourceTabsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Formatted" : "Plain"; });
 
