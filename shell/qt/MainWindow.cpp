@@ -334,7 +334,7 @@ void MainWindow::mnuShrinkClick() {
 }
 
 void MainWindow::SetEditorFont(const std::string& name, int size) {
-  tabs_->SetAnEditorFont(0, name, size);
+  for (int i = 0; i < kSourceTabCount; ++i) Sources().SetAnEditorFont(i, name, size);
   QFont view = VeskHexMemo_->font();
   view.setFamily(ToQString(name));
   view.setPointSize(size);
@@ -347,7 +347,7 @@ void MainWindow::SetEditorFont(const std::string& name, int size) {
 // The font dialog starts with the source's font; only its name and size are taken.
 void MainWindow::btnSetFontClick() {
   bool ok = false;
-  const QFont current(ToQString(tabs_->GetAnEditorFontName(0)), tabs_->GetAnEditorFontSize(0));
+  QFont current(ToQString(Sources().GetAnEditorFontName(0)), Sources().GetAnEditorFontSize(0));
   const QFont chosen = QFontDialog::getFont(&ok, current, this);
   if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
