@@ -24,11 +24,6 @@ constexpr int kDefaultBackupCount = 9;
 WindowFileHost::WindowFileHost(MainWindow& window)
     : SourceTabsFileHost(window.Sources(), window.SourcePages()), w_(window) {}
 
-void WindowFileHost::VeskClearSources() {
-  SourceTabsFileHost::VeskClearSources();
-  if (QWidget* sheet = w_.SourcePages().Sheet(0)) w_.pcVesk()->setCurrentWidget(sheet);
-}
-
 int WindowFileHost::ActiveSourceTab() { return w_.ActiveSourceTab(); }
 
 std::string WindowFileHost::ActivePage() {

@@ -9,12 +9,11 @@ namespace shell {
 
 class MainWindow;
 
-// The source tabs come from SourceTabsFileHost; the rest is the window's.
+// The source tabs' side is SourceTabsFileHost's; the window adds the rest.
 class WindowFileHost : public SourceTabsFileHost {
  public:
   explicit WindowFileHost(MainWindow& window);
 
-  void VeskClearSources() override;
   int ActiveSourceTab() override;
 
   std::string ActivePage() override;

@@ -162,7 +162,7 @@ TEST_F(MirelWindow, TheSmallWindowsShowAndHide) {
   EXPECT_EQ(about.height(), shell::AboutForm::kShortHeight);
   Grab(&about, "about");
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier, guitest::TestMouse());
+                  Qt::NoModifier, shelltest::TestMouse());
   QApplication::sendEvent(about.Image1(), &dbl);
   EXPECT_EQ(about.height(), shell::AboutForm::kTallHeight);
   about.Image1DblClick();
