@@ -287,3 +287,34 @@ TEST_F(FileMenus, TheFindDialogKeepsItsOptionsAndHistory) {
 }
 
 }  // namespace
+
+#include "shell/CVTRegistry.h"
+#include "shell/SourceTabs.h"
+
+namespace {
+
+TEST(FileMenusFormatted, TidyTextInAFormattedTabIsOneUndoStepAndMarksItChanged) {
+  shelltest::App();
+  shelltest::ScratchDir dir("filemenus_formatted");
+  ::setenv("VESK_CONFIG_DIR", (dir / "config").c_str(), 1);
+  shell::SettingsFile settings;
+  shell::RegWriteBool(settings, shell::kRegKey, shell::kRegVersion, "UseOrtaSysEditor", true, shell::kRegUser);
+  ASSERT_TRUE(settings.Save());
+  shell::ScriptedDialogs dialogs;
+  shell::MainWindow window(std::string(), &dialogs);
+  ASSERT_TRUE(window.bUseOrtaSysEditor());
+  shell::TOurEditor* editor = window.Sources().OurEditor(0);
+  ASSERT_NE(editor, nullptr);
+  editor->SetText({"start ldi r16,#1 ; go", " nop"});
+  editor->UndoFreeAll();
+  editor->EditChangedF = false;
+  window.findChild<QAction*>(QStringLiteral("mnuTidyText"))->trigger();
+  EXPECT_EQ(editor->Text(), (std::vector<std::string>{"start" + std::string(19, ' ') + "ldi r16,#1 " +
+                                                           std::string(21, ' ') + "; go",
+                                                       std::string(24, ' ') + "nop"}));
+  EXPECT_TRUE(window.Sources().bEditorModified(0));
+  editor->Undo();
+  EXPECT_EQ(editor->Text(), (std::vector<std::string>{"start ldi r16,#1 ; go", " nop"}));
+}
+
+}  // namespace
