@@ -51,6 +51,12 @@ class FileMenus : public ::testing::Test {
     memo->moveCursor(QTextCursor::End);
     memo->insertPlainText(text);
   }
+  // Types into the definition memo with the disassembler page in front.
+  void TypeDefinition(const QString& text) {
+    window->cbEnableMirelClick(true);
+    window->pcMainApp()->setCurrentWidget(window->Page("tsMirel"));
+    Type(Memo("mDefn"), text);
+  }
   std::string LastAsked() const { return dialogs.Log.empty() ? std::string() : dialogs.Log.back().Text; }
 
   QApplication& app = shelltest::App();
@@ -175,9 +181,7 @@ TEST_F(FileMenus, TidyTextIsOneUndoStepAndMarksTheSourceChanged) {
 }
 
 TEST_F(FileMenus, TheDefinitionIsSavedAndOpenedOnTheDisassemblerPage) {
-  window->cbEnableMirelClick(true);
-  window->pcMainApp()->setCurrentWidget(window->Page("tsMirel"));
-  Type(Memo("mDefn"), QStringLiteral("b4"));
+  TypeDefinition(QStringLiteral("b4"));
   dialogs.FileNames = {dir / "prog"};
   Entry("Save1")->trigger();
   EXPECT_EQ(dir.Read("prog.def"), "b4\r\n");
@@ -190,9 +194,7 @@ TEST_F(FileMenus, TheDefinitionIsSavedAndOpenedOnTheDisassemblerPage) {
 }
 
 TEST_F(FileMenus, TheDefinitionFileAndANameChosenWhileClosingAreRememberedForTheNextStart) {
-  window->cbEnableMirelClick(true);
-  window->pcMainApp()->setCurrentWidget(window->Page("tsMirel"));
-  Type(Memo("mDefn"), QStringLiteral("b4"));
+  TypeDefinition(QStringLiteral("b4"));
   dialogs.FileNames = {dir / "prog.def"};
   Entry("SaveAs1")->trigger();
   window->pcMainApp()->setCurrentWidget(window->Page("tsSource"));
