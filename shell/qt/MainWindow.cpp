@@ -26,6 +26,7 @@
 #include "shell/Settings.h"
 #include "shell/SupportFiles.h"
 #include "shell/CVTRegistry.h"
+#include "shell/EditorFindTargets.h"
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
 #include "shell/TextTidy.h"
@@ -163,6 +164,7 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
     editor.FIdentSearch = [this](const std::string& s, int32_t posn, int32_t length, int32_t& size, uint32_t& code) {
       EditorIdentSearch(IdentHashTrieAVR_, s, posn, length, size, code);
     };
+    ConnectFindEvents(editor);
   };
 }
 
@@ -211,6 +213,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::DebugMemoClick() {
+  if (crossTab_) crossTab_->Unlock();  // a report click may bring a tab forward again
   const QTextCursor c = mDebugMemo_->textCursor();
   command_->Services().DebugMemoClick(MemoLines(mDebugMemo_), c.blockNumber(), c.positionInBlock());
 }
@@ -283,6 +286,8 @@ void MainWindow::BuildFileCommandsAndMenus() {
   if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
     connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
 
+  findTargets_ = std::make_unique<SourceTabsFindTargets>(Sources());
+  crossTab_ = std::make_unique<CrossTabFind>(*findTargets_, findDlg_->Settings());
   plainFind_ = new PlainFindDialog(this);
   plainFind_->OnFind = [this](const std::string& text) { FindFind(text); };
   connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
@@ -302,10 +307,59 @@ QPlainTextEdit* MainWindow::ActiveMemo() const {
 // The record whose sheet is the active one of pcVesk, or -1.
 int MainWindow::ActiveSourceTab() const { return tabPages_->IndexOfSheet(pcVesk()->currentWidget()); }
 
-// Plain mode has no find dialog of its own options: the standard one searches the active memo.
+// Formatted mode asks the find dialog for the active editor; plain mode shows the standard find,
+// which searches the active memo.
 void MainWindow::Find1Click() {
+  if (bUseOrtaSysEditor_) {
+    if (TOurEditor* editor = Sources().OurEditor(std::max(ActiveSourceTab(), 0))) EditorFindRequest(*editor);
+    return;
+  }
   plainFind_->show();
   plainFind_->raise();
+}
+
+// Every editor's find requests and its runs off either end of its document come to the window.
+void MainWindow::ConnectFindEvents(TOurEditor& editor) {
+  editor.FOnFindReq = [this](editor::TCVTEditor& sender) { EditorFindRequest(sender); };
+  auto findNext = [](editor::TCVTEditor& sender, editor::TFindDirection direction) {
+    sender.FFindOptions.fd = direction;
+    sender.MoveFindToCursor();
+    sender.FindNext();
+  };
+  editor.FOnFindNextUpReq = [findNext](editor::TCVTEditor& s) { findNext(s, editor::TFindDirection::FindReverse); };
+  editor.FOnFindNextDownReq = [findNext](editor::TCVTEditor& s) { findNext(s, editor::TFindDirection::FindForward); };
+  editor.FOnFindNextDoc = [this](editor::TObject* sender, editor::TFindNextReason reason) {
+    if (crossTab_) crossTab_->EditorFindNextDoc(Sources().FindEditorsIndex(dynamic_cast<editor::TCVTEditor*>(sender)), reason);
+  };
+  editor.FOnFindPrevDoc = [this](editor::TObject* sender, editor::TFindNextReason reason) {
+    if (crossTab_) crossTab_->EditorFindPrevDoc(Sources().FindEditorsIndex(dynamic_cast<editor::TCVTEditor*>(sender)), reason);
+  };
+  editor.FOnFindFound = [this](editor::TObject* sender) {
+    if (auto* ed = dynamic_cast<editor::TCVTEditor*>(sender)) EditorOnFindFound(*ed);
+  };
+}
+
+// The dialog's text and options go to every editor, so they all search alike.
+void MainWindow::EditorFindRequest(editor::TCVTEditor& sender) {
+  if (findDlg_->Execute()) {
+    for (int i = 0; i < kSourceTabCount; ++i)
+      if (TOurEditor* editor = Sources().OurEditor(i)) ApplyFindOptions(findDlg_->Settings(), *editor);
+    sender.FindFirst();
+  }
+  if (QWidget* widget = tabPages_->EditorWidget(Sources().FindEditorsIndex(&sender))) widget->setFocus();
+}
+
+// A find that lands in an editor brings its tab forward, unless a cross-tab step has locked the
+// page or an assembly runs.
+void MainWindow::EditorOnFindFound(editor::TCVTEditor& sender) {
+  const bool assembling = btnAssemble_->text() != QLatin1String("Assemble");
+  const int index = Sources().FindEditorsIndex(&sender);
+  if (index < 0 || !crossTab_ || !crossTab_->MayBringForward(assembling)) return;
+  pcMainApp_->setCurrentWidget(Page("tsSource"));
+  if (QWidget* sheet = tabPages_->Sheet(index)) pcVesk()->setCurrentWidget(sheet);
+  QCoreApplication::processEvents();
+  if (sender.HadPaintMessageF)
+    if (QWidget* widget = tabPages_->EditorWidget(index)) widget->setFocus();
 }
 
 void MainWindow::FindFind(const std::string& findText) {

@@ -46,6 +46,7 @@ class QtHistoryMenu;
 class MainMenus;
 class PlainFindDialog;
 class WindowFileHost;
+class SourceTabsFindTargets;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -107,6 +108,10 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* ActiveMemo() const;
   void Find1Click();
   void FindFind(const std::string& findText);
+  // Formatted mode: the find dialog for an editor, and the find continuing across the tabs.
+  void EditorFindRequest(editor::TCVTEditor& sender);
+  void EditorOnFindFound(editor::TCVTEditor& sender);
+  CrossTabFind& CrossTab() { return *crossTab_; }
   void mnuTidyTextClick();
   void mnuShrinkClick();
   // The font of every source tab, then of the code view, whose font the other text views take.
@@ -131,6 +136,7 @@ class MainWindow : public QMainWindow {
   void CopyEditorLines();
   void BuildDisassemblerPagesAndWindows();
   void BuildFileCommandsAndMenus();
+  void ConnectFindEvents(TOurEditor& editor);
   friend class WindowFileHost;
 
   std::string mainSource_;
@@ -176,6 +182,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<QtHistoryMenu> reopenMenu_;
   PlainFindDialog* plainFind_ = nullptr;
   PlainMemoFind plainFindState_;
+  std::unique_ptr<SourceTabsFindTargets> findTargets_;
+  std::unique_ptr<CrossTabFind> crossTab_;
 };
 
 }  // namespace shell
