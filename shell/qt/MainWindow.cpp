@@ -350,16 +350,25 @@ void MainWindow::EditorFindRequest(editor::TCVTEditor& sender) {
 }
 
 // A find that lands in an editor brings its tab forward, unless a cross-tab step has locked the
-// page or an assembly runs.
+// page or an assembly runs. The editor reports this from inside its view updates, also while it
+// paints, so the switch is queued to run once the current event is done, instead of processing
+// events in the middle of a paint.
 void MainWindow::EditorOnFindFound(editor::TCVTEditor& sender) {
   const bool assembling = btnAssemble_->text() != QLatin1String("Assemble");
   const int index = Sources().FindEditorsIndex(&sender);
   if (index < 0 || !crossTab_ || !crossTab_->MayBringForward(assembling)) return;
-  pcMainApp_->setCurrentWidget(Page("tsSource"));
-  if (QWidget* sheet = tabPages_->Sheet(index)) pcVesk()->setCurrentWidget(sheet);
-  QCoreApplication::processEvents();
-  if (sender.HadPaintMessageF)
-    if (QWidget* widget = tabPages_->EditorWidget(index)) widget->setFocus();
+  QWidget* sheet = tabPages_->Sheet(index);
+  if (sheet == nullptr || (pcMainApp_->currentWidget() == Page("tsSource") && pcVesk()->currentWidget() == sheet))
+    return;
+  QMetaObject::invokeMethod(this, [this, index] {
+    QWidget* sheet = tabPages_->Sheet(index);
+    TOurEditor* editor = Sources().OurEditor(index);
+    if (sheet == nullptr || editor == nullptr) return;
+    pcMainApp_->setCurrentWidget(Page("tsSource"));
+    pcVesk()->setCurrentWidget(sheet);
+    if (editor->HadPaintMessageF)
+      if (QWidget* widget = tabPages_->EditorWidget(index)) widget->setFocus();
+  }, Qt::QueuedConnection);
 }
 
 void MainWindow::FindFind(const std::string& findText) {

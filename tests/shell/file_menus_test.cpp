@@ -239,6 +239,7 @@ TEST_F(FileMenus, TheClipboardCommandsActOnTheActiveMemo) {
 }  // namespace
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTimer>
@@ -338,16 +339,25 @@ class FormattedFind : public ::testing::Test {
     dir.Write("main.asm", " nop\r\n nop\r\n");
     dir.Write("inc.asm", " ret\r\nneedle: nop\r\n");
     window = std::make_unique<shell::MainWindow>(dir / "main.asm", &dialogs);
+    window->show();  // the editors paint, and report their cursors while they do
     inc = window->Sources().FindSourceTabName(window->Sources().AddSource(dir / "inc.asm"));
   }
-  // Answers the find dialog with `text`, searching the entire scope of the open files.
-  void AnswerFind(const char* text) {
+  // Answers the find dialog with `text`, searching from the top in the scope of that number
+  // (0 project files, 1 open files, 2 the current file).
+  void AnswerFind(const char* text, int scope = 1) {
     shell::FindDlg* dlg = &window->FindDialog();
-    QTimer::singleShot(0, dlg, [dlg, text] {
+    QTimer::singleShot(0, dlg, [dlg, text, scope] {
       dlg->cbFindStr()->setEditText(QString::fromLatin1(text));
       dlg->findChild<QGroupBox*>(QStringLiteral("Origin"))->findChildren<QRadioButton*>()[0]->setChecked(true);
+      dlg->findChild<QGroupBox*>(QStringLiteral("Scope"))->findChildren<QRadioButton*>()[scope]->setChecked(true);
       dlg->accept();
     });
+  }
+  void ShowMainTab() {
+    QCoreApplication::processEvents();
+    window->pcVesk()->setCurrentWidget(window->SourcePages().Sheet(0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->pcVesk()->currentWidget(), window->SourcePages().Sheet(0));
   }
 
   shelltest::ScratchDir dir{"formatted_find"};
@@ -358,9 +368,10 @@ class FormattedFind : public ::testing::Test {
 
 TEST_F(FormattedFind, AFindThatRunsOffTheEndGoesOnInTheNextTab) {
   ASSERT_GT(inc, 0);
-  window->pcVesk()->setCurrentWidget(window->SourcePages().Sheet(0));
+  ShowMainTab();
   AnswerFind("needle");
   window->findChild<QAction*>(QStringLiteral("Find1"))->trigger();
+  QCoreApplication::processEvents();  // the tab comes forward once the search is done
   shell::TOurEditor* found = window->Sources().OurEditor(inc);
   EXPECT_EQ(window->pcVesk()->currentWidget(), window->SourcePages().Sheet(inc));
   EXPECT_EQ(found->FCurr, 2);
@@ -368,6 +379,15 @@ TEST_F(FormattedFind, AFindThatRunsOffTheEndGoesOnInTheNextTab) {
   EXPECT_EQ(window->Sources().OurEditor(0)->FindStg, "needle");  // every editor shares the text
   EXPECT_TRUE(window->CrossTab().bLockFindPage);
   EXPECT_EQ(window->FindDialog().Settings().History, (std::vector<std::string>{"needle"}));
+}
+
+TEST_F(FormattedFind, TheCurrentFileScopeStopsAtTheEndOfTheTab) {
+  ShowMainTab();
+  AnswerFind("needle", 2);
+  window->findChild<QAction*>(QStringLiteral("Find1"))->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->pcVesk()->currentWidget(), window->SourcePages().Sheet(0));
+  EXPECT_EQ(window->Sources().OurEditor(inc)->FCurr, 1);
 }
 
 }  // namespace
