@@ -24,6 +24,7 @@
 #include "shell/CVTRegistry.h"
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
+#include "shell/Workbench.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
@@ -38,6 +39,7 @@
 #include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/SerialDebugPage.h"
+#include "shell/qt/WindowWorkbench.h"
 
 namespace shell {
 namespace {
@@ -97,6 +99,7 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
     : QMainWindow(parent), mainSource_(mainSource) {
   if (!dialogs) ownDialogs_ = std::make_unique<QtDialogs>(this);
   dialogs_ = dialogs ? dialogs : ownDialogs_.get();
+  workbench_ = std::make_unique<WindowWorkbench>();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
   pcMainApp_ = new QTabWidget(this);
@@ -114,12 +117,20 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   BuildAssembleCommand();
   BuildDisassemblerPagesAndWindows();
   BuildFileCommandsAndMenus();
-  serialDebug_ = new SerialDebugPage(nullptr, {}, Page("tSerialDbg"));
+  serialDebug_ = new SerialDebugPage(Bench().Debug, Bench().DebugView, Page("tSerialDbg"));
+  Bench().AddConnectionListener([this](bool connected) { serialDebug_->OnProgConnectChange(connected); });
   (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
   resize(1000, 700);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The page shows the workbench's display: it goes first.
+  delete serialDebug_;
+}
+
+Workbench& MainWindow::Bench() { return workbench_->Bench(); }
+assembler::AsmContext& MainWindow::Assembly() { return Bench().A(); }
+AssembleCommand& MainWindow::Command() { return Bench().Command(); }
 
 QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) {
   QWidget* host = Page(page);
@@ -137,7 +148,7 @@ QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) 
 // definition help and the find dialog.
 void MainWindow::BuildDisassemblerPagesAndWindows() {
   mirelCode_ = new CodeViewPage(Page("tsMirelCode"), "MirelHexMemo");
-  mirel_ = new MirelPage(Page("tsMirel"), AssemblerLinkOf(A_),
+  mirel_ = new MirelPage(Page("tsMirel"), Bench().AssemblerLink(),
                          [this](const std::vector<std::string>& lines) { mirelCode_->SetLines(lines); });
   mirel_->Logic().ShowMirelHexDump();
   history_ = new HistoryForm(this);
@@ -270,22 +281,20 @@ void MainWindow::cbEnableMirelClick(bool enabled) {
 }
 
 void MainWindow::BuildAssembleCommand() {
-  A_ = std::make_unique<assembler::AsmContext>();
-  A_->Pump.SetHook([] { QCoreApplication::processEvents(); });
-  A_->Outputs.OnShowSymbols = [this](const std::vector<std::string>& lines) { SetMemoLines(mSymbols_, lines); };
+  Assembly().Outputs.OnShowSymbols = [this](const std::vector<std::string>& lines) { SetMemoLines(mSymbols_, lines); };
   report_ = std::make_unique<MemoReport>(mDebugMemo_);
   status_ = std::make_unique<WindowStatus>(panels_, counts_);
   caption_ = std::make_unique<ButtonCaption>(btnAssemble_);
   codeView_ = std::make_unique<MemoCodeView>(VeskHexMemo_);
-  command_ = std::make_unique<AssembleCommand>(*A_, sources_, *report_, *status_, *caption_, *codeView_);
-  command_->OnCopyEditorLines = [this] { CopyEditorLines(); };
+  AssembleCommand& command = Bench().MakeAssembleCommand(*report_, *status_, *caption_, *codeView_);
+  command.OnCopyEditorLines = [this] { CopyEditorLines(); };
   connect(btnAssemble_, &QPushButton::clicked, this, &MainWindow::btnAssembleClick);
 }
 
 // Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
 void MainWindow::CopyEditorLines() {
-  sources_ = SourceRecords();
-  sources_.SetMainSource(mainFileName_, MemoLines(sourceMemo_));
+  Bench().Sources() = SourceRecords();
+  Bench().Sources().SetMainSource(mainFileName_, MemoLines(sourceMemo_));
 }
 
 void MainWindow::btnAssembleClick() {
@@ -295,9 +304,9 @@ void MainWindow::btnAssembleClick() {
 
 void MainWindow::AssBTNClick() {
   try {
-    command_->AssBTNClick();
+    Command().AssBTNClick();
   } catch (const std::exception& e) {
-    // The run ends here with the button still reading "ABORT!"; the next click restores it.
+    // The run itself reports what ends it; this is a save before it that failed.
     dialogs_->ShowError(e.what());
   }
 }

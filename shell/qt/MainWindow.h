@@ -21,6 +21,8 @@ class QWidget;
 namespace shell {
 
 class AssembleCommand;
+class Workbench;
+class WindowWorkbench;
 class Dialogs;
 class MemoReport;
 class WindowStatus;
@@ -59,8 +61,10 @@ class MainWindow : public QMainWindow {
   const std::string& MainSourceArgument() const { return mainSource_; }
 
   // The assembler behind the Assemble button; its pump keeps the window alive during a run.
-  assembler::AsmContext& Assembly() { return *A_; }
-  AssembleCommand& Command() { return *command_; }
+  assembler::AsmContext& Assembly();
+  AssembleCommand& Command();
+  // The objects of the window's life cycle: assembler, link, decoders, watch variables, settings.
+  Workbench& Bench();
   Dialogs& Dlg() { return *dialogs_; }
   SerialDebugPage* SerialDebug() const { return serialDebug_; }
 
@@ -119,18 +123,16 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
   bool bProgReportToStatus_ = false;
-  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
+  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg, showing the workbench's display
 
-  // Until source tabs of their own exist, included files are read from disk at every run.
-  SourceRecords sources_;
   std::unique_ptr<Dialogs> ownDialogs_;
   Dialogs* dialogs_ = nullptr;
-  std::unique_ptr<assembler::AsmContext> A_;
+  // Made first and freed last: the pages and the sinks below refer to it.
+  std::unique_ptr<WindowWorkbench> workbench_;
   std::unique_ptr<MemoReport> report_;
   std::unique_ptr<WindowStatus> status_;
   std::unique_ptr<ButtonCaption> caption_;
   std::unique_ptr<MemoCodeView> codeView_;
-  std::unique_ptr<AssembleCommand> command_;
 
   MirelPage* mirel_ = nullptr;
   CodeViewPage* mirelCode_ = nullptr;
