@@ -14,9 +14,14 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QTextCursor>
+#include <QTimer>
+#include <QScreen>
+#include <QGuiApplication>
 #include <exception>
 
 #include "assembler/AsmContext.h"
+#include "assembler/OptionComponents.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
@@ -33,6 +38,7 @@
 #include "shell/qt/MemoTidy.h"
 #include "shell/qt/MirelHelpWindow.h"
 #include "shell/qt/MirelPage.h"
+#include "shell/qt/OptionsPage.h"
 #include "shell/qt/PlainFindDialog.h"
 #include "shell/qt/QtHistoryMenu.h"
 #include "shell/qt/WindowFileHost.h"
@@ -69,6 +75,9 @@ constexpr PageSpec kPages[] = {
 constexpr const char* kHiddenAtStart[] = {"tsEditorSettings", "tsMirel", "tsMirelCode", "tsProgrammer"};
 
 constexpr int kPanelWidths[3] = {60, 350, 50};
+constexpr int kCloseRetryMs = 100;
+// Qt has no idle event: a short timer stands in for it.
+constexpr int kIdleMs = 50;
 
 QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromLatin1(caption), parent);
@@ -121,11 +130,17 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   Bench().AddConnectionListener([this](bool connected) { serialDebug_->OnProgConnectChange(connected); });
   (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
   resize(1000, 700);
+  auto* idle = new QTimer(this);
+  connect(idle, &QTimer::timeout, this, &MainWindow::IdleHandler);
+  idle->start(kIdleMs);
 }
 
 MainWindow::~MainWindow() {
-  // The page shows the workbench's display: it goes first.
+  // The page shows the workbench's display, and the option controls stand on the window's
+  // pages: both go before the workbench.
   delete serialDebug_;
+  Assembly().OptionControls.Host = nullptr;
+  Assembly().OptionControls.OptionComponentList.clear();
 }
 
 Workbench& MainWindow::Bench() { return workbench_->Bench(); }
@@ -270,10 +285,69 @@ void MainWindow::btnSetFontClick() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel)
-    event->ignore();
-  else
-    event->accept();
+  event->ignore();
+  if (Bench().Busy()) {
+    // What the run or the command uses must not be freed under it: ask again once it has ended.
+    if (!closePending_) {
+      closePending_ = true;
+      QTimer::singleShot(kCloseRetryMs, this, [this] {
+        closePending_ = false;
+        close();
+      });
+    }
+    return;
+  }
+  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel) return;
+  assembler::FreeOptionComponents(Assembly().OptionControls);
+  event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  CentreIfOffScreen();
+}
+
+void MainWindow::CentreIfOffScreen() {
+  const QRect frame = frameGeometry();
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().intersects(frame)) return;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  const QRect area = primary->geometry();
+  move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+}
+
+void MainWindow::IdleHandler() {
+  QWidget* sheet = pcVesk()->currentWidget();
+  auto* memo = qobject_cast<QPlainTextEdit*>(sheet);
+  if (memo == nullptr && sheet != nullptr) memo = sheet->findChild<QPlainTextEdit*>();
+  if (memo == nullptr) return;
+  const QTextCursor c = memo->textCursor();
+  StatusPanel(0)->setText(QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+}
+
+void MainWindow::BuildOptionsPage() {
+  auto* group = findChild<QGroupBox*>(QStringLiteral("gbAssemble"));
+  options_ = new OptionsPage(Page("tsOptions"), pcMainApp_, group, VeskHexMemo_->font());
+  Assembly().OptionControls.Host = options_;
+  auto* flush = group->findChild<QPushButton*>(QStringLiteral("btnFlushOptions"));
+  Command().OnRunning = [this, flush](bool running) {
+    options_->SetRunning(running);
+    flush->setEnabled(!running);
+  };
+  connect(options_->btnOptionAssemble(), &QPushButton::clicked, this, &MainWindow::btnOptionAssembleClick);
+  connect(flush, &QPushButton::clicked, this, &MainWindow::btnFlushOptionsClick);
+}
+
+void MainWindow::btnOptionAssembleClick() {
+  pcMainApp_->setCurrentWidget(Page("tsSource"));
+  btnAssemble_->click();
+}
+
+void MainWindow::btnFlushOptionsClick() {
+  if (!Command().Running()) assembler::FreeOptionComponents(Assembly().OptionControls);
 }
 
 void MainWindow::cbEnableMirelClick(bool enabled) {
@@ -289,6 +363,7 @@ void MainWindow::BuildAssembleCommand() {
   AssembleCommand& command = Bench().MakeAssembleCommand(*report_, *status_, *caption_, *codeView_);
   command.OnCopyEditorLines = [this] { CopyEditorLines(); };
   connect(btnAssemble_, &QPushButton::clicked, this, &MainWindow::btnAssembleClick);
+  BuildOptionsPage();
 }
 
 // Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.

@@ -21,6 +21,7 @@ class QWidget;
 namespace shell {
 
 class AssembleCommand;
+class OptionsPage;
 class Workbench;
 class WindowWorkbench;
 class Dialogs;
@@ -70,6 +71,15 @@ class MainWindow : public QMainWindow {
 
   void btnAssembleClick();
   void AssBTNClick();
+  // The Options page with the source's option controls; its button assembles from the source page.
+  OptionsPage& Options() const { return *options_; }
+  void btnOptionAssembleClick();
+  // Removes every option control the sources placed (not while a run reads them).
+  void btnFlushOptionsClick();
+  // Run when the event queue is empty: the caret of the active source into status panel 0.
+  void IdleHandler();
+  // A window that lies on no screen is moved to the middle of the primary one.
+  void CentreIfOffScreen();
 
   // The disassembler's pages and the small windows, created once with the window.
   MirelPage& Mirel() const { return *mirel_; }
@@ -97,8 +107,11 @@ class MainWindow : public QMainWindow {
   void btnSetFontClick();
 
  protected:
-  // The close request: every changed source and the definition are offered for saving first.
+  // The close request: deferred while an assembly or a programmer command runs; then every
+  // changed source and the definition are offered for saving, and only a close that goes ahead
+  // removes the source's option controls.
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* AddPage(const char* name, const QString& caption);
@@ -107,6 +120,7 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
+  void BuildOptionsPage();
   void CopyEditorLines();
   void BuildDisassemblerPagesAndWindows();
   void BuildFileCommandsAndMenus();
@@ -133,6 +147,9 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<WindowStatus> status_;
   std::unique_ptr<ButtonCaption> caption_;
   std::unique_ptr<MemoCodeView> codeView_;
+  OptionsPage* options_ = nullptr;
+  bool closePending_ = false;  // a close request waits for the run or command under way
+  bool shown_ = false;
 
   MirelPage* mirel_ = nullptr;
   CodeViewPage* mirelCode_ = nullptr;
