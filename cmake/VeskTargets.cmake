@@ -82,8 +82,10 @@ function(vesk_test name)
   # time never share a folder named after a test.
   set(scratch "${CMAKE_BINARY_DIR}/test-tmp")
   file(MAKE_DIRECTORY "${scratch}")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1;TEST_TMPDIR=${scratch}/;TMPDIR=${scratch};VESK_CONFIG_DIR=${scratch}/config")
+  # The environment goes through env as the tests' launcher: gtest_discover_tests writes each
+  # item of an ENVIRONMENT list as a property argument of its own, so only the first one reached
+  # the tests.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1;TEST_TMPDIR=${scratch}/;TMPDIR=${scratch};VESK_CONFIG_DIR=${scratch}/config")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

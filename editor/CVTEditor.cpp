@@ -92,7 +92,9 @@ void TCVTEditor::SetCaretSize(int32_t X, int32_t Y) {
 }
 
 void TCVTEditor::PrepareForPaint(TCanvas& PaintCanvas, int32_t ClientWidth, int32_t ClientHeight) {
-  if (!Metrics) Metrics = &PaintCanvas;
+  TCanvas* const outer = FPaintCanvas;
+  FPaintCanvas = &PaintCanvas;
+  TTextMetrics& metrics = *Measurer();
   const bool first = !HadPaintMessageF;
   if (first) {
     HadPaintMessageF = true;
@@ -102,8 +104,8 @@ void TCVTEditor::PrepareForPaint(TCanvas& PaintCanvas, int32_t ClientWidth, int3
   HadNewPaintMessageF = true;
   if (bZoomed() != FbPaintZoomed) {
     FbPaintZoomed = bZoomed();
-    Metrics->SetFont(CurrentFont().GetFont());
-    const int32_t h = Metrics->TextHeight(" ");
+    metrics.SetFont(CurrentFont().GetFont());
+    const int32_t h = metrics.TextHeight(" ");
     SetCaretSize(h / 6, h * 11 / 10);
     SetMargin(LayoutMarginFields(FVisibleFields));
   }
@@ -113,9 +115,9 @@ void TCVTEditor::PrepareForPaint(TCanvas& PaintCanvas, int32_t ClientWidth, int3
   Timer.SetEnabled(true);
 
   // The character cell: the width of "W" by its height plus a tenth.
-  Metrics->SetFont(CurrentFont().GetFont());
-  FSizeX = Metrics->TextWidth("W");
-  FSizeY = Metrics->TextHeight("W") * 11 / 10;
+  metrics.SetFont(CurrentFont().GetFont());
+  FSizeX = metrics.TextWidth("W");
+  FSizeY = metrics.TextHeight("W") * 11 / 10;
   FCombinedSizeY = FbShowDualLine ? 2 * FSizeY : FSizeY;
   CountX = FSizeX > 0 ? std::max(0, EditArea.Width()) / FSizeX : 0;
   CountY = FCombinedSizeY > 0 ? std::max(0, EditArea.Height()) / FCombinedSizeY : 0;
@@ -127,6 +129,7 @@ void TCVTEditor::PrepareForPaint(TCanvas& PaintCanvas, int32_t ClientWidth, int3
     UpdateView();
     CheckCursor();
   }
+  FPaintCanvas = outer;
 }
 
 // ---- Properties -----------------------------------------------------------------------------

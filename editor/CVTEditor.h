@@ -61,9 +61,10 @@ class TCVTEditor : public TObject {
   TCVTEditor& operator=(const TCVTEditor&) = delete;
 
   // ---- Host environment -------------------------------------------------------------------
-  // Where the editor measures text. A host that sets none measures with the canvas of its first
-  // paint, which must then live as long as the editor (the recording canvas of a test).
+  // Where the editor measures text. Without it the editor measures with the canvas of a paint
+  // while the paint lasts, and between paints measures nothing.
   TTextMetrics* Metrics = nullptr;
+  TTextMetrics* Measurer() const { return Metrics ? Metrics : FPaintCanvas; }
   std::function<void()> OnInvalidate;  // asks the host for a repaint
   TLocalClock LocalClock;
   mutable TWorkCount Work;
@@ -282,6 +283,7 @@ class TCVTEditor : public TObject {
     int32_t Y = 0;
   };
   TCaretPlace CaretPlace;
+  TCanvas* FPaintCanvas = nullptr;  // the canvas of the paint under way
 
   // The mouse wheel: the system's wheel scroll lines, and a turn of WheelDelta (120 a notch) at
   // a client position; false when the host's OnMouseWheel did not handle it.
@@ -299,6 +301,74 @@ class TCVTEditor : public TObject {
   // The shown margin fields of line L, whose top is at Y, and the separators after all lines.
   void DrawMarginFields(TCanvas& C, int32_t L, int32_t Y);
   void DrawMarginSeparators(TCanvas& C);
+
+  // ---- Mouse input ----------------------------------------------------------------------------
+  // Buttons: 0 left, 1 right, 2 middle. Positions are client pixels.
+  void MouseDown(int Button, TShiftState Shift, int32_t X, int32_t Y);
+  void MouseUp(int Button, TShiftState Shift, int32_t X, int32_t Y);
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  void Click();
+  void DblClick();
+  void ProcessMouseDown(int Button, TShiftState Shift, int32_t X, int32_t Y);
+  void ProcessMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  void ProcessDblClick(TShiftState Shift, int32_t X, int32_t Y);
+  // The word of line Line covering column Col (with Whole: from its start to the end of the
+  // line), and the column before it; empty when no identifier or host token covers Col.
+  std::string GetTokenAt(int32_t Line, int32_t Col, bool Whole, int32_t& StartCol) const;
+
+  // ---- Find and replace -------------------------------------------------------------------------
+  void MoveFindToCursor();
+  void FindFirst();
+  void ReplFirst();
+  void FindNext();
+  void ReplNext();
+  void Replace(const std::string& Stg);
+  void Replace() { Replace(ReplaceStg); }
+  void Find();
+
+  // ---- Markers, walks and tool events -------------------------------------------------------------
+  // The four families of walks by line metadata.
+  enum class TWalkFamily { Marker, UserMsg, Error, User2 };
+  void SetMarker(int32_t N);
+  void EraseMarker() { SetMarker(0); }
+  void SetGeneralMarker() { SetMarker(255); }
+  void GotoMarker(int32_t N);
+  // The walk from Line (not included) downwards or upwards; Across raises the next- or
+  // previous-document event when nothing is found.
+  void MoveDownToNextFrom(TWalkFamily Family, bool Across, int32_t Line);
+  void MoveUpToNextFrom(TWalkFamily Family, bool Across, int32_t Line);
+  void MoveDownToNextFromStart(TWalkFamily Family, bool Across);
+  void MoveUpToNextFromEnd(TWalkFamily Family, bool Across);
+  void MoveDownToNextMarker() { MoveDownToNextFrom(TWalkFamily::Marker, false, FCurr); }
+  void MoveUpToNextMarker() { MoveUpToNextFrom(TWalkFamily::Marker, false, FCurr); }
+  void MoveDownToNextMarkerCtrl() { MoveDownToNextFrom(TWalkFamily::Marker, true, FCurr); }
+  void MoveUpToNextMarkerCtrl() { MoveUpToNextFrom(TWalkFamily::Marker, true, FCurr); }
+  void MoveDownToNextError() { MoveDownToNextFrom(TWalkFamily::Error, false, FCurr); }
+  void MoveUpToNextError() { MoveUpToNextFrom(TWalkFamily::Error, false, FCurr); }
+  void MoveDownToNextErrorCtrl() { MoveDownToNextFrom(TWalkFamily::Error, true, FCurr); }
+  void MoveUpToNextErrorCtrl() { MoveUpToNextFrom(TWalkFamily::Error, true, FCurr); }
+  void MoveDownToNextUserMsg() { MoveDownToNextFrom(TWalkFamily::UserMsg, false, FCurr); }
+  void MoveUpToNextUserMsg() { MoveUpToNextFrom(TWalkFamily::UserMsg, false, FCurr); }
+  void MoveDownToNextUserMsgCtrl() { MoveDownToNextFrom(TWalkFamily::UserMsg, true, FCurr); }
+  void MoveUpToNextUserMsgCtrl() { MoveUpToNextFrom(TWalkFamily::UserMsg, true, FCurr); }
+  void MoveDownToNextUser2() { MoveDownToNextFrom(TWalkFamily::User2, false, FCurr); }
+  void MoveUpToNextUser2() { MoveUpToNextFrom(TWalkFamily::User2, false, FCurr); }
+  void MoveDownToNextUser2Ctrl() { MoveDownToNextFrom(TWalkFamily::User2, true, FCurr); }
+  void MoveUpToNextUser2Ctrl() { MoveUpToNextFrom(TWalkFamily::User2, true, FCurr); }
+  void MoveUpToSameSession();
+  void MoveDownToSameSession();
+  void MoveUpToNextSession();
+  void MoveDownToNextSession();
+  void MoveUpToNextTime();
+  void MoveDownToNextTime();
+  void MoveUpToNextAuthor();
+  void MoveDownToNextAuthor();
+  int32_t SessionAtLeast(int32_t V) const;
+  int32_t SessionAtMost(int32_t V) const;
+  int32_t StampAtLeast(int32_t V) const;
+  int32_t StampAtMost(int32_t V) const;
+  void ShiftViewToFixedPos();
+  void SetVisibleFieldLetters(const std::string& S);
 
   // ---- Construction, paint preparation and the timer ---------------------------------------
   // The window-free part of every paint: first-paint handling, zoom changes, the character cell
@@ -596,6 +666,14 @@ class TCVTEditor : public TObject {
   TDocResult LoadDocumentBytes(const std::string& FileName, std::string_view Bytes);
 
  private:
+  void SetFindStart();
+  bool FindMatchAt(const std::string& S, int32_t Posn) const;
+  bool FindStep(int32_t& L, std::string& S, int32_t& Count, bool& Done);
+  void WalkTo(int32_t Target, bool Found, bool Across, TWalkFamily Family, bool Down);
+  bool WalkQualifies(TWalkFamily Family, const TLine& Line) const;
+  void MouseToLine(TVisibleField Field, int32_t VLine, int32_t Col);
+  void FinishMouseStep();
+  void UpdateHover(int32_t X, int32_t Y);
   void PaintLine(TCanvas& C, int32_t L, int32_t X, int32_t Y);
   void DrawErrorText(TCanvas& C, const TRect& TextRect, int32_t L, int32_t Y);
   void DrawOverlay(TCanvas& C);

@@ -29,9 +29,10 @@ void TCVTEditor::SetZoomFont(const TFixedFont& Value) {
 }
 
 void TCVTEditor::FontChanged(TObject*) {
-  if (!HadPaintMessageF || !Metrics) return;
-  Metrics->SetFont(CurrentFont().GetFont());
-  const int32_t h = Metrics->TextHeight(" ");
+  TTextMetrics* metrics = Measurer();
+  if (!HadPaintMessageF || !metrics) return;
+  metrics->SetFont(CurrentFont().GetFont());
+  const int32_t h = metrics->TextHeight(" ");
   SetCaretSize(h / 6, h * 11 / 10);
   Invalidate();
 }

@@ -27,8 +27,16 @@ Event BindToolEvent(int32_t n) {
   return e;
 }
 
-// The command names in the order they are added, each with its command. Marker and line-walk
-// commands have no behaviour of their own yet and do nothing.
+// Marker value of key-map marker i: marker 0 is stored as 16.
+int32_t MarkerValue(int i) { return i == 0 ? 16 : i; }
+
+Event BindMarker(void (TCVTEditor::*m)(int32_t), int32_t n) {
+  Event e;
+  e.Command = [m, n](TCVTEditor& ed) { (ed.*m)(n); };
+  return e;
+}
+
+// The command names in the order they are added, each with its command.
 std::vector<std::pair<std::string, Event>> CommandList() {
   using E = TCVTEditor;
   std::vector<std::pair<std::string, Event>> list = {
@@ -49,18 +57,28 @@ std::vector<std::pair<std::string, Event>> CommandList() {
       {"Delete", Bind(&E::DeleteCmd)},         {"DeleteChar", Bind(&E::DeleteChar)},
       {"DeleteBlock", Bind(&E::DeleteBlockProc)}, {"CopyToClip", Bind(&E::CopyToClip)},
       {"CutToClip", Bind(&E::CutToClip)},      {"CopyFromClip", Bind(&E::CopyFromClip)},
-      {"SetGeneralMarker", Bind(&E::DoNothing)},
+      {"SetGeneralMarker", Bind(&E::SetGeneralMarker)},
   };
-  for (int i = 0; i <= 15; ++i) list.push_back({"SetMarker" + std::to_string(i), Bind(&E::DoNothing)});
-  for (int i = 0; i <= 15; ++i) list.push_back({"GotoMarker" + std::to_string(i), Bind(&E::DoNothing)});
+  for (int i = 0; i <= 15; ++i) list.push_back({"SetMarker" + std::to_string(i), BindMarker(&E::SetMarker, MarkerValue(i))});
+  for (int i = 0; i <= 15; ++i) list.push_back({"GotoMarker" + std::to_string(i), BindMarker(&E::GotoMarker, MarkerValue(i))});
   list.insert(list.end(), {{"ExpandAll", Bind(&E::ExpandAll)}, {"Expand", Bind(&E::Expand)},
                            {"Collapse", Bind(&E::Collapse)}});
-  for (const char* name : {"MoveUpToAuthor", "MoveDownToAuthor", "MoveUpToMark", "MoveDownToMark", "MoveUpToMarkCtrl",
-                           "MoveDownToMarkCtrl", "MoveUpToError", "MoveDownToError", "MoveUpToErrorCtrl",
-                           "MoveDownToErrorCtrl", "MoveUpToUserMsg", "MoveDownToUserMsg", "MoveUpToUserMsgCtrl",
-                           "MoveDownToUserMsgCtrl"}) {
-    list.push_back({name, Bind(&E::DoNothing)});
-  }
+  list.insert(list.end(), {
+      {"MoveUpToAuthor", Bind(&E::MoveUpToNextAuthor)},
+      {"MoveDownToAuthor", Bind(&E::MoveDownToNextAuthor)},
+      {"MoveUpToMark", Bind(&E::MoveUpToNextMarker)},
+      {"MoveDownToMark", Bind(&E::MoveDownToNextMarker)},
+      {"MoveUpToMarkCtrl", Bind(&E::MoveUpToNextMarkerCtrl)},
+      {"MoveDownToMarkCtrl", Bind(&E::MoveDownToNextMarkerCtrl)},
+      {"MoveUpToError", Bind(&E::MoveUpToNextError)},
+      {"MoveDownToError", Bind(&E::MoveDownToNextError)},
+      {"MoveUpToErrorCtrl", Bind(&E::MoveUpToNextErrorCtrl)},
+      {"MoveDownToErrorCtrl", Bind(&E::MoveDownToNextErrorCtrl)},
+      {"MoveUpToUserMsg", Bind(&E::MoveUpToNextUserMsg)},
+      {"MoveDownToUserMsg", Bind(&E::MoveDownToNextUserMsg)},
+      {"MoveUpToUserMsgCtrl", Bind(&E::MoveUpToNextUserMsgCtrl)},
+      {"MoveDownToUserMsgCtrl", Bind(&E::MoveDownToNextUserMsgCtrl)},
+  });
   for (int i = 1; i <= 60; ++i) list.push_back({"ToolEvent" + std::to_string(i), BindToolEvent(i)});
   list.insert(list.end(), {
       {"Undo", Bind(&E::Undo)},

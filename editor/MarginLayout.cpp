@@ -5,8 +5,9 @@ namespace editor {
 
 int32_t TCVTEditor::LayoutMarginFields(TVisibleFields Fields) {
   if (!HadPaintMessageF) return 0;
-  if (Metrics) Metrics->SetFont(CurrentFont().GetFont());
-  auto W = [this](const std::string& text) { return Metrics ? Metrics->TextWidth(text) : 0; };
+  TTextMetrics* metrics = Measurer();
+  if (metrics) metrics->SetFont(CurrentFont().GetFont());
+  auto W = [metrics](const std::string& text) { return metrics ? metrics->TextWidth(text) : 0; };
   for (TFieldColumn& column : FieldColumns) column.Separator = 0;
 
   bool shown[kMarginFieldCount];

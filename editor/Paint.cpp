@@ -30,6 +30,8 @@ void TCVTEditor::PlaceScrollBars(int32_t ClientWidth, int32_t ClientHeight) {
 
 void TCVTEditor::Paint(TCanvas& C, int32_t ClientWidth, int32_t ClientHeight) {
   const bool first = !HadPaintMessageF;
+  TCanvas* const outer = FPaintCanvas;
+  FPaintCanvas = &C;
   PrepareForPaint(C, ClientWidth, ClientHeight);
   TFixedFont& font = CurrentFont();
 
@@ -67,6 +69,7 @@ void TCVTEditor::Paint(TCanvas& C, int32_t ClientWidth, int32_t ClientHeight) {
   if (!FOverlayStr.empty()) DrawOverlay(C);
   UpdateCaret();
   if (first) FinishFirstPaint();
+  FPaintCanvas = outer;
 }
 
 void TCVTEditor::PaintLine(TCanvas& C, int32_t L, int32_t X, int32_t Y) {
@@ -111,8 +114,9 @@ void TCVTEditor::DrawErrorText(TCanvas& C, const TRect& TextRect, int32_t L, int
   style.Exclude(TFontStyle::fsUnderline);
   const TFontSpec errorFont = Styled(CurrentFont().GetFont(), slot.Color(), style);
   const std::string text = GetErrorStr(L);
-  Metrics->SetFont(errorFont);
-  const int32_t x = std::max(EditArea.Right - Metrics->TextWidth(text) - 3, LMarg);
+  TTextMetrics& metrics = *Measurer();
+  metrics.SetFont(errorFont);
+  const int32_t x = std::max(EditArea.Right - metrics.TextWidth(text) - 3, LMarg);
   if (line.ErrorMsg != line.ErrorMsgIgnore) {
     C.SetFont(errorFont);
     C.TextOut(x, Y, std::string_view(text).substr(1));

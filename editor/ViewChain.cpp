@@ -32,7 +32,13 @@ int32_t TCVTEditor::GetPrevVLineScr(int32_t N) const {
 int32_t TCVTEditor::GetVLine(int32_t K) const {
   if (K < 1 || FDataV == 0) return 0;
   int32_t L = FDataV;
-  for (int32_t i = 1; i < K && L != 0; ++i) {
+  int32_t i = 1;
+  // Lines at or below the top of the view (every pointer position) are counted from there.
+  if (LineIsVisible(FPage) && FLines[static_cast<std::size_t>(FPage)].VLineNo <= K) {
+    L = FPage;
+    i = FLines[static_cast<std::size_t>(FPage)].VLineNo;
+  }
+  for (; i < K && L != 0; ++i) {
     ++Work.ChainSteps;
     L = GetNextVLine(L);
   }

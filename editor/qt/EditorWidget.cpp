@@ -11,10 +11,17 @@
 namespace editor {
 
 EditorWidget::EditorWidget(QWidget* parent, TLocalClock clock)
-    : QWidget(parent), core_(std::make_unique<TCVTEditor>(std::move(clock))) {
+    : QWidget(parent), owned_(std::make_unique<TCVTEditor>(std::move(clock))), core_(owned_.get()) {
+  Attach();
+}
+
+EditorWidget::EditorWidget(QWidget* parent, TCVTEditor& core) : QWidget(parent), core_(&core) { Attach(); }
+
+void EditorWidget::Attach() {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
+  setMouseTracking(true);  // hover follows the pointer
   TCVTEditor& e = *core_;
   e.Metrics = &metrics_;
   e.Clipboard = &clipboard_;
@@ -48,6 +55,10 @@ EditorWidget::~EditorWidget() {
   delete hbar_;
   core_->OnInvalidate = nullptr;
   core_->Timer.OnChange = nullptr;
+  // A core its owner keeps lives on without this widget's metrics, clipboard and focus.
+  core_->OnTakeFocus = nullptr;
+  if (core_->Metrics == &metrics_) core_->Metrics = nullptr;
+  if (core_->Clipboard == &clipboard_) core_->Clipboard = nullptr;
 }
 
 bool EditorWidget::event(QEvent* event) {
@@ -105,7 +116,41 @@ void EditorWidget::keyReleaseEvent(QKeyEvent* event) {
   if (key != 0) core_->KeyUp(key, ShiftStateOf(event->modifiers()));
 }
 
-void EditorWidget::mousePressEvent(QMouseEvent*) { setFocus(Qt::MouseFocusReason); }
+namespace {
+
+int ButtonOf(Qt::MouseButton button) { return button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : 2; }
+
+}  // namespace
+
+void EditorWidget::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  const QPoint p = event->position().toPoint();
+  core_->MouseDown(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+  RestartBlink();
+}
+
+void EditorWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  core_->MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void EditorWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  core_->MouseUp(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+  core_->Click();
+}
+
+// The platform's order: the double-click first, then the press that comes with it.
+void EditorWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+  core_->MouseX = p.x();
+  core_->MouseY = p.y();
+  core_->KeyShift = shift;
+  core_->DblClick();
+  shift.Include(TShiftKey::ssDouble);
+  core_->MouseDown(ButtonOf(event->button()), shift, p.x(), p.y());
+}
 
 void EditorWidget::wheelEvent(QWheelEvent* event) {
   const QPoint p = event->position().toPoint();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontDialog>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,10 +23,13 @@
 
 #include "assembler/AsmContext.h"
 #include "assembler/OptionComponents.h"
+#include "editor/qt/EditorWidget.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/Dialogs.h"
+#include "shell/Settings.h"
+#include "shell/SupportFiles.h"
 #include "shell/CVTRegistry.h"
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
@@ -33,6 +37,7 @@
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
+#include "shell/qt/ConfigPage.h"
 #include "shell/qt/FindDlg.h"
 #include "shell/qt/MainMenus.h"
 #include "shell/qt/MemoTidy.h"
@@ -44,6 +49,8 @@
 #include "shell/qt/WindowFileHost.h"
 #include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/SourceTabPages.h"
+#include "shell/qt/WindowSettings.h"
 #include "shell/qt/SerialDebugPage.h"
 #include "shell/qt/WindowWorkbench.h"
 
@@ -109,6 +116,9 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   if (!dialogs) ownDialogs_ = std::make_unique<QtDialogs>(this);
   dialogs_ = dialogs ? dialogs : ownDialogs_.get();
   workbench_ = std::make_unique<WindowWorkbench>();
+  // The editor mode is read before anything else and holds until the next start.
+  settings().Load();
+  bUseOrtaSysEditor_ = RegReadBool(settings(), kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser);
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
   pcMainApp_ = new QTabWidget(this);
@@ -116,7 +126,7 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   setCentralWidget(pcMainApp_);
 
   for (const auto& spec : kPages) AddPage(spec.name, QString::fromLatin1(spec.caption));
-  BuildSourcePage();
+  BuildPages();
   for (const char* name : kHiddenAtStart) pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), false);
   pcMainApp_->setCurrentWidget(Page("tsSource"));
 
@@ -133,6 +143,89 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   auto* idle = new QTimer(this);
   connect(idle, &QTimer::timeout, this, &MainWindow::IdleHandler);
   idle->start(kIdleMs);
+  ExtractFromRegistry();
+}
+
+// Every page that is a class of its own is made here, once, in tab order.
+void MainWindow::BuildPages() {
+  BuildSourcePage();
+  config_ = new ConfigPage(Page("tsConfiguration"));
+  connect(config_, &ConfigPage::EnableMirelClicked, this, &MainWindow::cbEnableMirelClick);
+  editorSettings_ = std::make_unique<EditorSettingsPage>(Page("tsEditorSettings"));
+  // Formatted mode: the support files must exist before the first editor reads its key map.
+  if (bUseOrtaSysEditor_) WriteSupportFiles(editorSettings_->EditorFiles(), Bench().IdentHashTrieAVR);
+  tabs_->InitMainSource();
+}
+
+void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
+  tabPages_ = std::make_unique<SourceTabPages>(
+      pcVesk, [this] { pcMainApp_->setCurrentWidget(Page("tsSource")); },
+      [this](int panel, const std::string& text) { SetStatusText(panel, ToQString(text)); });
+  tabPages_->MakeEditorWidget = [](QWidget* parent, TOurEditor& editor) -> QWidget* {
+    return new editor::EditorWidget(parent, editor);
+  };
+  tabPages_->OnMemoCreated = [this](QPlainTextEdit* memo) {
+    connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
+      const QTextCursor c = memo->textCursor();
+      SetStatusText(0, QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+    });
+  };
+  auto tabs = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
+  tabs_ = tabs.get();
+  Bench().UseSources(std::move(tabs));
+  tabs_->OnAssemble = [this] { AssBTNClick(); };
+  tabs_->OnEditorCreated = [this](TOurEditor& editor) {
+    editor.FSymbolSearch = EditorSymbolSearch;
+    editor.FIdentSearch = [this](const std::string& s, int32_t posn, int32_t length, int32_t& size, uint32_t& code) {
+      EditorIdentSearch(Bench().IdentHashTrieAVR, s, posn, length, size, code);
+    };
+  };
+}
+
+void MainWindow::ExtractFromRegistry() {
+  windowSettings_ = std::make_unique<WindowSettings>(*this, *splitter_, *tabs_);
+  windowSettings_->CommandLineSource = mainSource_;
+  windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
+  SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
+  // The check box shows the setting; the mode in force is the one read at the start.
+  windowSettings_->SetBool("cbSyntaxHighlighting",
+                           RegReadBool(settings(), kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
+}
+
+// The main source named by the settings or the command line. One named on the command line that
+// can't be read is reported (its name stays, so a save creates it); a stored one is dropped silently.
+void MainWindow::LoadMainSource(const std::string& fileName) {
+  const std::string full = platform::AbsolutePath(fileName);
+  try {
+    tabs_->LoadEditorFile(0, full, 0);
+    tabs_->SetFileName(0, full);
+    tabs_->UpdateTabName(0);
+  } catch (const std::exception& e) {
+    if (fileName != mainSource_) return;
+    tabs_->SetFileName(0, full);
+    tabs_->UpdateTabName(0);
+    dialogs_->ShowError(e.what());
+  }
+}
+
+bool MainWindow::SaveToRegistry() {
+  SettingsStore(settings()).SaveToRegistry(*windowSettings_);
+  std::string error;
+  if (settings().Save(&error)) return true;
+  dialogs_->ShowError("The settings could not be saved to " + settings().Path() + ": " + error);
+  return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mDebugMemo_->viewport() &&
+      (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick))
+    QMetaObject::invokeMethod(this, &MainWindow::DebugMemoClick, Qt::QueuedConnection);
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::DebugMemoClick() {
+  const QTextCursor c = mDebugMemo_->textCursor();
+  Command().Services().DebugMemoClick(MemoLines(mDebugMemo_), c.blockNumber(), c.positionInBlock());
 }
 
 MainWindow::~MainWindow() {
@@ -144,6 +237,8 @@ MainWindow::~MainWindow() {
 }
 
 Workbench& MainWindow::Bench() { return workbench_->Bench(); }
+SettingsFile& MainWindow::settings() { return Bench().Settings; }
+assembler::TStringHashTrie& MainWindow::IdentHashTrieAVR() { return Bench().IdentHashTrieAVR; }
 assembler::AsmContext& MainWindow::Assembly() { return Bench().A(); }
 AssembleCommand& MainWindow::Command() { return Bench().Command(); }
 
@@ -228,8 +323,11 @@ QPlainTextEdit* MainWindow::ActiveMemo() const {
   if (page == QLatin1String("tsVeskSyms")) return mSymbols_;
   if (page == QLatin1String("tsMirel")) return mirel_->mDefn();
   if (page == QLatin1String("tsMirelCode")) return mirelCode_->Memo();
-  return sourceMemo_;
+  return tabPages_->MemoWidget(std::max(ActiveSourceTab(), 0));
 }
+
+// The record whose sheet is the active one of pcVesk, or -1.
+int MainWindow::ActiveSourceTab() const { return tabPages_->IndexOfSheet(pcVesk()->currentWidget()); }
 
 // Plain mode has no find dialog of its own options: the standard one searches the active memo.
 void MainWindow::Find1Click() {
@@ -253,7 +351,7 @@ void MainWindow::FindFind(const std::string& findText) {
 }
 
 void MainWindow::mnuTidyTextClick() {
-  if (pcVesk()->currentWidget() == sourceMemo_) TidyMemo(sourceMemo_);
+  if (QPlainTextEdit* memo = tabPages_->MemoWidget(ActiveSourceTab())) TidyMemo(memo);
 }
 
 void MainWindow::mnuShrinkClick() {
@@ -264,10 +362,7 @@ void MainWindow::mnuShrinkClick() {
 }
 
 void MainWindow::SetEditorFont(const std::string& name, int size) {
-  QFont font = sourceMemo_->font();
-  font.setFamily(ToQString(name));
-  font.setPointSize(size);
-  sourceMemo_->setFont(font);
+  for (int i = 0; i < kSourceTabCount; ++i) Sources().SetAnEditorFont(i, name, size);
   QFont view = VeskHexMemo_->font();
   view.setFamily(ToQString(name));
   view.setPointSize(size);
@@ -280,10 +375,12 @@ void MainWindow::SetEditorFont(const std::string& name, int size) {
 // The font dialog starts with the source's font; only its name and size are taken.
 void MainWindow::btnSetFontClick() {
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, sourceMemo_->font(), this);
+  QFont current(ToQString(Sources().GetAnEditorFontName(0)), Sources().GetAnEditorFontSize(0));
+  const QFont chosen = QFontDialog::getFont(&ok, current, this);
   if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
 
+// Every close request writes the settings, also one that a save prompt then cancels.
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (Bench().Busy()) {
@@ -297,6 +394,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     return;
   }
+  SaveToRegistry();
   if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel) return;
   assembler::FreeOptionComponents(Assembly().OptionControls);
   event->accept();
@@ -320,6 +418,12 @@ void MainWindow::CentreIfOffScreen() {
 }
 
 void MainWindow::IdleHandler() {
+  const int index = ActiveSourceTab();
+  if (index < 0 || !tabs_->HasTab(index)) return;
+  if (TOurEditor* editor = tabs_->OurEditor(index)) {
+    StatusPanel(0)->setText(ToQString(tabs_->GetEditorPosition(editor)));
+    return;
+  }
   QWidget* sheet = pcVesk()->currentWidget();
   auto* memo = qobject_cast<QPlainTextEdit*>(sheet);
   if (memo == nullptr && sheet != nullptr) memo = sheet->findChild<QPlainTextEdit*>();
@@ -362,14 +466,17 @@ void MainWindow::BuildAssembleCommand() {
   codeView_ = std::make_unique<MemoCodeView>(VeskHexMemo_);
   AssembleCommand& command = Bench().MakeAssembleCommand(*report_, *status_, *caption_, *codeView_);
   command.OnCopyEditorLines = [this] { CopyEditorLines(); };
+  command.Services().bUseOrtaSysEditor = bUseOrtaSysEditor_;
   connect(btnAssemble_, &QPushButton::clicked, this, &MainWindow::btnAssembleClick);
   BuildOptionsPage();
 }
 
-// Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
+// Before a run: the text of every tab becomes the copy the run reads (in formatted mode after the
+// token file has dropped the label names of the last run from the highlight trie).
 void MainWindow::CopyEditorLines() {
-  Bench().Sources() = SourceRecords();
-  Bench().Sources().SetMainSource(mainFileName_, MemoLines(sourceMemo_));
+  if (bUseOrtaSysEditor_) LoadTokenFile(Bench().IdentHashTrieAVR);
+  tabs_->CopyAllEditorLines();
+  tabs_->bRunning = true;
 }
 
 void MainWindow::btnAssembleClick() {
@@ -384,6 +491,7 @@ void MainWindow::AssBTNClick() {
     // The run itself reports what ends it; this is a save before it that failed.
     dialogs_->ShowError(e.what());
   }
+  tabs_->bRunning = Command().Running();
 }
 
 QWidget* MainWindow::AddPage(const char* name, const QString& caption) {
@@ -401,7 +509,7 @@ QWidget* MainWindow::BuildSourcePage() {
   QWidget* page = Page("tsSource");
   auto* layout = new QVBoxLayout(page);
 
-  auto* splitter = new QSplitter(Qt::Vertical, page);
+  auto* splitter = splitter_ = new QSplitter(Qt::Vertical, page);
   splitter->setObjectName(QStringLiteral("Splitter1"));
   auto* sources = new QTabWidget(splitter);
   sources->setObjectName(QStringLiteral("pcVesk"));
@@ -409,10 +517,11 @@ QWidget* MainWindow::BuildSourcePage() {
   report->setObjectName(QStringLiteral("mDebugMemo"));
   report->setReadOnly(true);
   report->setLineWrapMode(QPlainTextEdit::NoWrap);
+  report->viewport()->installEventFilter(this);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({450, 150});
-  AddMainSourceTab(sources);
+  BuildSourceTabs(sources);
   layout->addWidget(splitter, 1);
 
   auto* group = new QGroupBox(page);
@@ -427,24 +536,6 @@ QWidget* MainWindow::BuildSourcePage() {
   AddButton(group, row, "btnFlushOptions", "FlushOptions");
   layout->addWidget(group);
   return page;
-}
-
-// The main source in a plain memo: the file named on the command line, or an empty "NEWFILE.ASM".
-void MainWindow::AddMainSourceTab(QTabWidget* sources) {
-  auto* memo = sourceMemo_ = new QPlainTextEdit(sources);
-  memo->setObjectName(QStringLiteral("SourceMemo0"));
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  memo->setFont(font);
-  std::string tabName = "NEWFILE.ASM";
-  std::vector<std::string> lines;
-  if (!mainSource_.empty() && platform::ReadTextLines(mainSource_, lines)) {
-    tabName = platform::BaseName(mainSource_);
-    mainFileName_ = mainSource_;
-    SetMemoLines(memo, lines);
-  }
-  sources->addTab(memo, ToQString(tabName));
 }
 
 void MainWindow::BuildStatusBar() {

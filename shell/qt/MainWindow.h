@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "assembler/HashTrie.h"
+#include "shell/CVTRegistry.h"
 #include "shell/FindAcrossSources.h"
-#include "shell/SourceRecords.h"
+#include "shell/SourceTabs.h"
 
 namespace assembler {
 struct AsmContext;
@@ -16,6 +18,7 @@ class QTabWidget;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QWidget;
 
 namespace shell {
@@ -36,6 +39,10 @@ class AboutForm;
 class HistoryForm;
 class MirelHelpWindow;
 class FindDlg;
+class ConfigPage;
+class EditorSettingsPage;
+class SourceTabPages;
+class WindowSettings;
 class FileCommands;
 class THistoryFiles;
 class QtHistoryMenu;
@@ -81,6 +88,19 @@ class MainWindow : public QMainWindow {
   // A window that lies on no screen is moved to the middle of the primary one.
   void CentreIfOffScreen();
 
+  // The editor mode, fixed when the window is made from the setting "UseOrtaSysEditor": plain
+  // memos (false) or formatted editors with line marks (true).
+  bool bUseOrtaSysEditor() const { return bUseOrtaSysEditor_; }
+  SourceTabs& Sources() { return *tabs_; }
+  SourceTabPages& SourcePages() { return *tabPages_; }
+  ConfigPage& Config() const { return *config_; }
+  assembler::TStringHashTrie& IdentHashTrieAVR();
+  // Every setting written to the settings file (each close request does it); false when the
+  // file can't be written, which is reported.
+  bool SaveToRegistry();
+  // A click on the report memo at its caret: a location part shows that source line.
+  void DebugMemoClick();
+
   // The disassembler's pages and the small windows, created once with the window.
   MirelPage& Mirel() const { return *mirel_; }
   CodeViewPage& MirelCode() const { return *mirelCode_; }
@@ -96,6 +116,7 @@ class MainWindow : public QMainWindow {
   THistoryFiles& HistoryFiles() const { return *historyFiles_; }
   PlainFindDialog& PlainFind() const { return *plainFind_; }
   QTabWidget* pcVesk() const;
+  int ActiveSourceTab() const;
   // The memo the clipboard commands and the plain find act on, or none.
   QPlainTextEdit* ActiveMemo() const;
   void Find1Click();
@@ -116,7 +137,12 @@ class MainWindow : public QMainWindow {
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
-  void AddMainSourceTab(QTabWidget* sources);
+  void BuildPages();
+  void BuildSourceTabs(QTabWidget* pcVesk);
+  SettingsFile& settings();
+  void ExtractFromRegistry();
+  void LoadMainSource(const std::string& fileName);
+  bool eventFilter(QObject* watched, class QEvent* event) override;
   void BuildStatusBar();
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
@@ -127,11 +153,11 @@ class MainWindow : public QMainWindow {
   friend class WindowFileHost;
 
   std::string mainSource_;
-  std::string mainFileName_;  // record 0's file: empty or "NEWFILE.ASM" for a new source
+  bool bUseOrtaSysEditor_ = false;
   QTabWidget* pcMainApp_ = nullptr;
   QLabel* panels_[3] = {};
   QLabel* counts_[3] = {};
-  QPlainTextEdit* sourceMemo_ = nullptr;
+  QSplitter* splitter_ = nullptr;
   QPushButton* btnAssemble_ = nullptr;
   QPlainTextEdit* mDebugMemo_ = nullptr;
   QPlainTextEdit* VeskHexMemo_ = nullptr;
@@ -141,8 +167,14 @@ class MainWindow : public QMainWindow {
 
   std::unique_ptr<Dialogs> ownDialogs_;
   Dialogs* dialogs_ = nullptr;
-  // Made first and freed last: the pages and the sinks below refer to it.
+  std::unique_ptr<SourceTabPages> tabPages_;
+  // Made first (it holds the settings store) and freed after everything declared below, which
+  // refers to it; it owns the source tabs, which outlive no part of tabPages_.
   std::unique_ptr<WindowWorkbench> workbench_;
+  SourceTabs* tabs_ = nullptr;  // the workbench's source table
+  std::unique_ptr<WindowSettings> windowSettings_;
+  ConfigPage* config_ = nullptr;
+  std::unique_ptr<EditorSettingsPage> editorSettings_;
   std::unique_ptr<MemoReport> report_;
   std::unique_ptr<WindowStatus> status_;
   std::unique_ptr<ButtonCaption> caption_;

@@ -92,8 +92,10 @@ inline void LoadLines(TCVTEditor& e, const std::vector<std::string>& lines) {
   }
 }
 
-// The fixed-cell canvas gives 8-pixel columns and 17-pixel rows.
+// The fixed-cell canvas gives 8-pixel columns and 17-pixel rows; it also measures for the editor
+// between paints, so it must live as long as the editor.
 inline void Paint(TCVTEditor& e, editor::TRecordingCanvas& canvas, int32_t width = 800, int32_t height = 357) {
+  if (!e.Metrics) e.Metrics = &canvas;
   e.Paint(canvas, width, height);
 }
 

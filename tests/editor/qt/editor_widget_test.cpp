@@ -173,6 +173,7 @@ TEST(EditorWidget, WheelNotchesScrollTheText) {
   EXPECT_EQ(rig.e.FView.Row, 1);  // the wheel moves the view, not the cursor
   rig.Settle();
   EXPECT_EQ(rig.e.VScroll.Position(), 4);
+  rig.Grab("editor_widget_scrolled.png");
 }
 
 TEST(EditorWidget, ScrollBarsFollowTheWidgetsEdges) {
@@ -194,6 +195,66 @@ TEST(EditorWidget, AZeroSizedWidgetPaintsWithoutFault) {
   rig.Settle();
   EXPECT_EQ(rig.e.CountX, 0);
   EXPECT_EQ(rig.e.CountY, 0);
+}
+
+}  // namespace
+
+namespace {
+
+void SendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, mods);
+  QCoreApplication::sendEvent(&w, &event);
+}
+
+// As Qt delivers a double-click: press, release, double-click, release.
+void DoubleClick(QWidget& w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, mods);
+  SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
+  SendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, mods);
+  SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
+}
+
+TEST(EditorWidget, MouseGesturesReachTheCore) {
+  WidgetRig rig({"alpha beta", "gamma", "", "delta", "epsilon"});
+  TCVTEditor& e = rig.e;
+  auto corners = [&] { return std::vector<int32_t>{e.FView.SelX1, e.FView.SelY1, e.FView.SelX2, e.FView.SelY2}; };
+  const QPoint beta = rig.Cell(8, 0).center();
+  DoubleClick(rig.widget, beta);
+  EXPECT_EQ(corners(), (std::vector<int32_t>{7, 1, 11, 1}));
+  DoubleClick(rig.widget, beta);
+  EXPECT_EQ(corners(), (std::vector<int32_t>{1, 1, 65535, 1}));
+  DoubleClick(rig.widget, beta, Qt::ControlModifier);
+  EXPECT_EQ(corners(), (std::vector<int32_t>{7, 1, 11, 1}));  // backwards from the line
+
+  // A drag down the line numbers selects whole lines.
+  const int32_t x = e.FieldColumns[editor::mfLine].Left + 3;
+  SendMouse(rig.widget, QEvent::MouseButtonPress, QPoint(x, rig.Cell(1, 1).center().y()), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(rig.widget, QEvent::MouseMove, QPoint(x, rig.Cell(1, 3).center().y()), Qt::NoButton, Qt::LeftButton);
+  SendMouse(rig.widget, QEvent::MouseButtonRelease, QPoint(x, rig.Cell(1, 3).center().y()), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(corners(), (std::vector<int32_t>{1, 2, 1, 4}));
+
+  // The wheel over the marker field jumps between marked lines.
+  e.FLines[4].Mark = 2;
+  const QPointF marker(e.FieldColumns[editor::mfMarker].Left + 3, 5);
+  QWheelEvent wheel(marker, rig.widget.mapToGlobal(marker), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&rig.widget, &wheel);
+  EXPECT_EQ(e.FCurr, 4);
+  rig.Grab("editor_widget_mouse.png");
+}
+
+TEST(EditorWidget, APaintWithNothingChangedAsksForNoFurtherPaint) {
+  WidgetRig rig(kSource);
+  int requests = 0;
+  const std::function<void()> update = rig.e.OnInvalidate;
+  rig.e.OnInvalidate = [&] {
+    ++requests;
+    update();
+  };
+  rig.widget.repaint();
+  rig.widget.repaint();
+  EXPECT_EQ(requests, 0);  // or the widget would repaint for ever
 }
 
 }  // namespace
