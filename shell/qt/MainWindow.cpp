@@ -170,6 +170,7 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_->CommandLineSource = mainSource_;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
   SettingsStore(settings_).ExtractFromRegistry(*windowSettings_);
+  SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
   // The check box shows the setting; the mode in force is the one read at the start.
   windowSettings_->SetBool("cbSyntaxHighlighting",
                            RegReadBool(settings_, kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
