@@ -199,7 +199,10 @@ std::string FormatTimeStr(const std::tm& t) {
 }
 
 std::string SourceLocation(AsmContext& A, int32_t line) {
-  return A.Report ? A.Report->FormatSourceLocation(line) : std::string();
+  if (!A.Report) return "";
+  const int32_t index = A.Lex.SourceIndex;
+  return A.Report->FormatSourceLocation(
+      index >= 0 && index < 256 ? A.Lex.SourceFiles[static_cast<size_t>(index)].ShortName : std::string(), line);
 }
 
 void DefinePredefinedSymbols(AsmContext& A) {

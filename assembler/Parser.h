@@ -120,6 +120,7 @@ struct LexerState : TLexPos {
   long double IFltVal = 0.0L;
   int32_t StatementLine = 0;
   int32_t LastErrorLine = -1;
+  int32_t LastErrorSource = 0;  // the source of LastErrorLine
   bool bLexSkip = false;
   int32_t BracketDepth = 0;
   int32_t ArgEndLine = 0;

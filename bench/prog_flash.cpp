@@ -27,15 +27,6 @@ namespace {
 constexpr uint32_t kBaud = 460800;
 constexpr uint32_t kFlashBytes = 32768;
 
-class OnePort : public programmer::PortListProvider {
- public:
-  explicit OnePort(std::string path) : path_(std::move(path)) {}
-  std::vector<programmer::PortEntry> ListPorts() override { return {{1, path_, shell::kExtraPortName}}; }
-
- private:
-  std::string path_;
-};
-
 struct Figures {
   double seconds = 0;
   double wireSeconds = 0;
@@ -62,7 +53,7 @@ Figures RunOnce(const std::vector<uint8_t>& image) {
     }
   });
 
-  OnePort ports(pty.SlavePath());
+  programmer::SinglePortList ports(pty.SlavePath(), shell::kExtraPortName);
   shell::ProgSerialPort serial;
   programmer::TUSB_ProgAVR link({}, &ports);
   programmer::ProgrammerPort host(link, serial, ports);

@@ -4,6 +4,8 @@
 // itself is behind SerialDevice (a QSerialPort in the workbench, anything in tests).
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "programmer/USB_Prog.h"
 
@@ -17,6 +19,19 @@ class SerialDevice {
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   virtual int32_t Write(const uint8_t* data, int32_t count) = 0;
+};
+
+// One device path alone, listed as port 1 under `friendlyName`: the port a user names, or a
+// simulator's pseudo-terminal.
+class SinglePortList : public PortListProvider {
+ public:
+  SinglePortList(std::string devicePath, std::string friendlyName)
+      : path_(std::move(devicePath)), name_(std::move(friendlyName)) {}
+  std::vector<PortEntry> ListPorts() override { return {{1, path_, name_}}; }
+
+ private:
+  std::string path_;
+  std::string name_;
 };
 
 class ProgrammerPort {

@@ -149,6 +149,12 @@ bool TUSB_ProgAVR::bRangeFits(uint32_t deviceSize, uint32_t copySize, const char
   return true;
 }
 
+uint32_t TUSB_ProgAVR::ClampedEnd(uint32_t deviceSize, const std::vector<uint8_t>& copy) const {
+  // The range check has kept the end inside both already; the copy's size bounds it in any case,
+  // so no state indexes past the array whatever a status reported since.
+  return std::min({EndAddr, deviceSize, static_cast<uint32_t>(copy.size())});
+}
+
 void TUSB_ProgAVR::UpdateState() {
   bool repeat = true;
   while (repeat) {
@@ -213,7 +219,7 @@ void TUSB_ProgAVR::UpdateState() {
           repeat = true;
           break;
         }
-        EndAddr = std::min(EndAddr, flash ? AVR_FlashSize : AVR_EEROMSize);
+        EndAddr = ClampedEnd(flash ? AVR_FlashSize : AVR_EEROMSize, flash ? AVR_FlashData : AVR_EEROMData);
         UpdateProgressOfPhase(static_cast<int32_t>(CurrAddr - AddrBase), static_cast<int32_t>(EndAddr - AddrBase), 1, 1);
         if (CurrAddr < EndAddr) {
           SendAddressed(flash ? 'F' : 'G', {}, 0);
@@ -235,7 +241,7 @@ void TUSB_ProgAVR::UpdateState() {
         State = S::apsWriteEraseWait;
         break;
       case S::apsWriteNext:
-        EndAddr = std::min(EndAddr, AVR_FlashSize);
+        EndAddr = ClampedEnd(AVR_FlashSize, AVR_FlashData);
         UpdateProgressOfPhase(static_cast<int32_t>(CurrAddr - AddrBase), static_cast<int32_t>(EndAddr - AddrBase), 1, 1);
         if (CurrAddr >= EndAddr) {
           // A reset and identify closes every flash write.
@@ -256,7 +262,7 @@ void TUSB_ProgAVR::UpdateState() {
           repeat = true;
           break;
         }
-        EndAddr = std::min(EndAddr, AVR_EEROMSize);
+        EndAddr = ClampedEnd(AVR_EEROMSize, AVR_EEROMData);
         UpdateProgressOfPhase(static_cast<int32_t>(CurrAddr - AddrBase), static_cast<int32_t>(EndAddr - AddrBase), 1, 1);
         if (CurrAddr < EndAddr) {
           SendAddressed('X', AVR_EEROMData, kAVREEROMBlock);

@@ -180,6 +180,8 @@ class TUSB_ProgAVR : public TUSB_ProgJennic {
   // Clamps EndAddr to the device's size and the host copy; false (reported, sequence ended) when
   // the requested range reaches past the device.
   bool bRangeFits(uint32_t deviceSize, uint32_t copySize, const char* memory);
+  // EndAddr clamped to the device's size and the host copy's.
+  uint32_t ClampedEnd(uint32_t deviceSize, const std::vector<uint8_t>& copy) const;
   void StoreFlashBlock();
   void StoreEEROMBytes();
   void TakeNextAddress(TAVRProgStates next);

@@ -63,6 +63,7 @@ class AssembleCommand {
   void AssBTNClick();
 
   ReportingServices& Services() { return services_; }
+  bool Running() const { return running_; }
   // Rebuilds the code view from the memory images and the CPU's sizes.
   void ShowCodeHexDump();
 

@@ -44,9 +44,7 @@ void ReportingServices::ShowStatus(const std::string& text) { status_.SetPanelTe
 
 void ReportingServices::ShowStatusPanel2(const std::string& text) { status_.SetPanelText(2, text); }
 
-void ReportingServices::ReportLine(const std::string& text) {
-  if (A.Run.bFinalPass) report_.Append(text);
-}
+void ReportingServices::ReportLine(const std::string& text) { report_.Append(text); }
 
 void ReportingServices::ReportDetail(const std::string& text) {
   if (cbDetailedReports) report_.Append(text);
@@ -56,67 +54,20 @@ void ReportingServices::ShowDebugStr(const std::string& text) {
   if (DebugStrings) DebugStrings->Append(text);
 }
 
-std::string ReportingServices::FormatSourceLocation(int32_t line) {
-  const int32_t index = A.Lex.SourceIndex;
-  const std::string& name =
-      index >= 0 && index < 256 ? A.Lex.SourceFiles[static_cast<size_t>(index)].ShortName : std::string();
-  return FormatLocation(name, line);
+std::string ReportingServices::FormatSourceLocation(const std::string& shortName, int32_t line) {
+  return FormatLocation(shortName, line);
 }
 
-void ReportingServices::ReportError(int32_t code) { CountedError(code, ""); }
-
-void ReportingServices::ReportErrorWithText(int32_t code, const std::string& text) {
-  CountedError(code, text);
-}
-
-// Only the first error of a source line counts (by line number alone); it is written in the
-// closing pass only, marked from pass 2 on, and the rest of the statement is skipped.
-void ReportingServices::CountedError(int32_t code, const std::string& text) {
-  assembler::LexerState& L = A.Lex;
-  if (L.StatementLine == L.LastErrorLine) return;
-  L.LastErrorLine = L.StatementLine;
-  ++A.Run.nErrors;
-  if (A.Run.Pass >= 2) {
-    const std::string message = assembler::ErrorMessage(code) + text;
-    ReportLine(FormatSourceLocation(L.StatementLine) + " : " + message);
-    if (bUseOrtaSysEditor) AddOrtaSysError(L.SourceIndex, L.StatementLine, message, 'E');
+void ReportingServices::Report(const assembler::TReportRecord& r) {
+  using R = assembler::TReportRecord;
+  if (r.Listed) {
+    if (r.Kind != R::Error && r.Line == 0)
+      report_.Append(kContinuationIndent + r.Text);
+    else
+      report_.Append(FormatLocation(r.ShortName, r.Line) +
+                     (r.Kind == R::Error ? " : " : r.Kind == R::Note ? " : Note - " : " : Warning! ") + r.Text);
   }
-  assembler::SkipStatement(A);
-}
-
-void ReportingServices::ReportFatal(int32_t code) {
-  assembler::LexerState& L = A.Lex;
-  L.LastErrorLine = L.StatementLine;
-  ++A.Run.nErrors;
-  A.Run.bFinalPass = true;
-  const std::string message = assembler::ErrorMessage(code);
-  ReportLine(FormatSourceLocation(L.StatementLine) + " : " + message);
-  if (bUseOrtaSysEditor) AddOrtaSysError(L.SourceIndex, L.StatementLine, message, 'E');
-  A.Run.bAbort = true;
-  A.Run.bEndPass = true;
-}
-
-void ReportingServices::ListedLine(int32_t line, const char* kind, const std::string& text, bool mark) {
-  if (!A.Run.bFinalPass) return;
-  if (line == 0) {
-    report_.Append(kContinuationIndent + text);
-    return;
-  }
-  report_.Append(FormatSourceLocation(line) + kind + text);
-  if (mark && bUseOrtaSysEditor) AddOrtaSysError(A.Lex.SourceIndex, A.Lex.StatementLine, text, 'W');
-}
-
-void ReportingServices::ReportWarning(int32_t line, const std::string& text) {
-  ListedLine(line, " : Warning! ", text, true);
-}
-
-void ReportingServices::ReportNote(int32_t line, const std::string& text) {
-  ListedLine(line, " : Note - ", text, false);
-}
-
-void ReportingServices::MarkWarning(const std::string& text) {
-  if (A.Run.bFinalPass && bUseOrtaSysEditor)
-    AddOrtaSysError(A.Lex.SourceIndex, A.Lex.StatementLine, text, 'W');
+  if (r.Marked && bUseOrtaSysEditor) AddOrtaSysError(r.ShortName, r.MarkLine, r.Text, r.Kind == R::Error ? 'E' : 'W');
 }
 
 void ReportingServices::ClearEditorErrors() {
@@ -124,10 +75,9 @@ void ReportingServices::ClearEditorErrors() {
     if (LineMarker* editor = tabs_.Editor(i)) editor->ClearErrors();
 }
 
-void ReportingServices::AddOrtaSysError(int32_t sourceIndex, int32_t line, const std::string& text,
+void ReportingServices::AddOrtaSysError(const std::string& shortName, int32_t line, const std::string& text,
                                         char mark) {
-  if (sourceIndex < 0 || sourceIndex >= 256) return;
-  const int tab = tabs_.FindSourceTabName(A.Lex.SourceFiles[static_cast<size_t>(sourceIndex)].ShortName);
+  const int tab = tabs_.FindSourceTabName(shortName);
   if (tab < 0) return;
   if (LineMarker* editor = tabs_.Editor(tab)) editor->SetErrorStr(line, std::string(1, mark) + text);
 }

@@ -48,26 +48,19 @@ class ReportingServices : public assembler::Reporting {
   void ReportLine(const std::string& text) override;
   void ReportDetail(const std::string& text) override;
   void ShowDebugStr(const std::string& text);
-  std::string FormatSourceLocation(int32_t line) override;
-
-  void ReportError(int32_t code) override;
-  void ReportErrorWithText(int32_t code, const std::string& text) override;
-  void ReportFatal(int32_t code) override;
-  void ReportWarning(int32_t line, const std::string& text) override;
-  void MarkWarning(const std::string& text) override;
-  void ReportNote(int32_t line, const std::string& text) override;
+  std::string FormatSourceLocation(const std::string& shortName, int32_t line) override;
+  // Lists and marks as the record says: the rules are the assembler's.
+  void Report(const assembler::TReportRecord& record) override;
   void ClearEditorErrors() override;
 
-  void AddOrtaSysError(int32_t sourceIndex, int32_t line, const std::string& text, char mark);
+  // Puts `mark` and `text` on line `line` of the editor of the tab named `shortName`.
+  void AddOrtaSysError(const std::string& shortName, int32_t line, const std::string& text, char mark);
 
   // A click on line `lineIndex` (0-based) at column `column` (characters before the caret) of
   // the report list: a click on the location part of a report line shows that source line.
   void DebugMemoClick(const std::vector<std::string>& reportLines, int lineIndex, int column);
 
  private:
-  void CountedError(int32_t code, const std::string& text);
-  void ListedLine(int32_t line, const char* kind, const std::string& text, bool mark);
-
   assembler::AsmContext& A;
   ReportList& report_;
   StatusSink& status_;

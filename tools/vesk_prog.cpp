@@ -57,6 +57,12 @@ class TerminalProgress : public programmer::ProgressView {
   int Min() const override { return 0; }
   int Max() const override { return 100; }
   void SetPosition(int position) override {
+    // The link sets the bar back to 0 when a sequence ends: that closes the line at its last
+    // position, and the next operation draws a bar of its own.
+    if (position == 0) {
+      Finish();
+      return;
+    }
     if (!shown_ || position == last_) return;
     last_ = position;
     const int filled = position * kWidth / 100;
@@ -78,22 +84,14 @@ class TerminalProgress : public programmer::ProgressView {
   int last_ = -1;
 };
 
-// With --port: that device alone, named as a programmer.
-class GivenPort : public programmer::PortListProvider {
- public:
-  explicit GivenPort(std::string path) : path_(std::move(path)) {}
-  std::vector<programmer::PortEntry> ListPorts() override { return {{1, path_, shell::kExtraPortName}}; }
-
- private:
-  std::string path_;
-};
-
 // The link and its serial port, as the workbench wires them.
 struct Session {
   explicit Session(const Options& o)
       : options(o),
-        portList(o.port.empty() ? std::unique_ptr<programmer::PortListProvider>(new shell::SerialPortList())
-                                : std::unique_ptr<programmer::PortListProvider>(new GivenPort(o.port))),
+        portList(o.port.empty() ? std::unique_ptr<programmer::PortListProvider>(
+                                    new shell::SerialPortList(shell::ExtraProgrammerPortsFromEnvironment()))
+                                : std::unique_ptr<programmer::PortListProvider>(
+                                      new programmer::SinglePortList(o.port, shell::kExtraPortName))),
         link(platform::TickSource{}, portList.get()),
         host(link, serial, *portList) {
     host.bEnableProgTab = true;
@@ -133,6 +131,8 @@ struct Command {
   Arg arg;
   // The FILE is an image to write: it is read before any port is opened.
   bool readsImage;
+  // Checks the argument before any port is opened: 0, or the exit status of an error reported.
+  int (*check)(const std::string& arg);
   // Runs with the link connected; returns an exit status.
   int (*run)(Session& s, const std::string& arg);
   const char* help;
@@ -176,11 +176,9 @@ int WriteMemory(Session& s, const std::string& file, const Memory& m) {
   link.AVR_EraseProgData();
   std::copy(image.begin(), image.begin() + std::min(image.size(), copy.size()), copy.begin());
   if (!(link.*m.write)(0, size)) return Fail(kExitFailed, file, std::string("writing the ") + m.name + " failed");
-  s.progress.Finish();
   // Verify: read the same range back into an erased copy and compare.
   std::fill(copy.begin(), copy.end(), 0xFF);
   if (!(link.*m.read)(0, size)) return Fail(kExitFailed, file, std::string("reading the ") + m.name + " back failed");
-  s.progress.Finish();
   for (uint32_t a = 0; a < size; ++a) {
     if (copy[a] != image[a]) {
       return Fail(kExitFailed, file,
@@ -198,7 +196,6 @@ int ReadMemory(Session& s, const std::string& file, const Memory& m) {
   if (!link.CMD_AVR_Reset()) return Fail(kExitFailed, "identify", "failed");
   const uint32_t size = link.*m.size;
   if (!(link.*m.read)(0, size)) return Fail(kExitFailed, file, std::string("reading the ") + m.name + " failed");
-  s.progress.Finish();
   std::string error;
   if (!shell::WriteProgImage(file, (link.*m.copy).data(), size, error)) return Fail(kExitUsage, file, error);
   Session::Print(std::string("Read ") + std::to_string(size) + " bytes of " + m.name);
@@ -209,6 +206,12 @@ int RunWriteFlash(Session& s, const std::string& file) { return WriteMemory(s, f
 int RunReadFlash(Session& s, const std::string& file) { return ReadMemory(s, file, kFlash); }
 int RunWriteEEPROM(Session& s, const std::string& file) { return WriteMemory(s, file, kEEROM); }
 int RunReadEEPROM(Session& s, const std::string& file) { return ReadMemory(s, file, kEEROM); }
+
+// A bad fuse text sends nothing, so it is a usage error.
+int CheckFuses(const std::string& text) {
+  programmer::TUSB_ProgAVR parser;
+  return parser.bParseFuseText(text) ? 0 : Fail(kExitUsage, "fuses", "not a fuse text: " + text);
+}
 
 int RunFuses(Session& s, const std::string& text) { return Result(s.link.CMD_AVR_SetFuses(text), "fuses"); }
 
@@ -265,17 +268,17 @@ int RunJennicSealLoaderInSession(Session& s, const std::string& file) {
 
 // Another command joins by adding its line here.
 const Command kCommands[] = {
-    {"version", Arg::None, false, RunVersion, "print the programmer's version"},
-    {"identify", Arg::None, false, RunIdentify, "reset the AVR and print its details line"},
-    {"erase", Arg::None, false, RunErase, "erase the AVR"},
-    {"write-flash", Arg::File, true, RunWriteFlash, "write FILE to the flash and verify it"},
-    {"read-flash", Arg::File, false, RunReadFlash, "read the whole flash into FILE"},
-    {"write-eeprom", Arg::File, true, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
-    {"read-eeprom", Arg::File, false, RunReadEEPROM, "read the whole EEPROM into FILE"},
-    {"fuses", Arg::Text, false, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
-    {"jennic-write", Arg::File, true, RunJennicWrite, "write FILE to the Jennic's flash and verify it"},
-    {"jennic-read", Arg::File, false, RunJennicRead, "read the Jennic's whole flash into FILE"},
-    {"jennic-seal-loader", Arg::File, false, RunJennicSealLoaderInSession,
+    {"version", Arg::None, false, nullptr, RunVersion, "print the programmer's version"},
+    {"identify", Arg::None, false, nullptr, RunIdentify, "reset the AVR and print its details line"},
+    {"erase", Arg::None, false, nullptr, RunErase, "erase the AVR"},
+    {"write-flash", Arg::File, true, nullptr, RunWriteFlash, "write FILE to the flash and verify it"},
+    {"read-flash", Arg::File, false, nullptr, RunReadFlash, "read the whole flash into FILE"},
+    {"write-eeprom", Arg::File, true, nullptr, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
+    {"read-eeprom", Arg::File, false, nullptr, RunReadEEPROM, "read the whole EEPROM into FILE"},
+    {"fuses", Arg::Text, false, CheckFuses, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
+    {"jennic-write", Arg::File, true, nullptr, RunJennicWrite, "write FILE to the Jennic's flash and verify it"},
+    {"jennic-read", Arg::File, false, nullptr, RunJennicRead, "read the Jennic's whole flash into FILE"},
+    {"jennic-seal-loader", Arg::File, false, nullptr, RunJennicSealLoaderInSession,
      "make the --jennic-loader file from the RAM bootloader's 2426 bytes of code in FILE"},
 };
 
@@ -389,15 +392,15 @@ int main(int argc, char** argv) {
   Options options;
   if (const int usage = ParseArguments(argc, argv, options); usage != 0) return usage;
   const Command& command = *FindCommand(options.command);
-  // A fuse text is checked before any port is opened: a bad one sends nothing.
-  if (command.run == RunFuses) {
-    programmer::TUSB_ProgAVR check;
-    if (!check.bParseFuseText(options.argument)) return Fail(kExitUsage, "fuses", "not a fuse text: " + options.argument);
+  if (command.check != nullptr) {
+    if (const int status = command.check(options.argument); status != 0) return status;
   }
   std::vector<uint8_t> input;
   if (command.readsImage) {
     std::string error;
     if (!shell::ReadProgImage(options.argument, input, error)) return Fail(kExitUsage, options.argument, error);
+    // Writing nothing would still erase the chip.
+    if (input.empty()) return Fail(kExitUsage, options.argument, "the image is empty");
   }
   if (command.run == RunJennicWrite && input.size() > programmer::kJennicFlashBytes) {
     return Fail(kExitUsage, options.argument,

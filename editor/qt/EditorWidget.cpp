@@ -11,7 +11,13 @@
 namespace editor {
 
 EditorWidget::EditorWidget(QWidget* parent, TLocalClock clock)
-    : QWidget(parent), core_(std::make_unique<TCVTEditor>(std::move(clock))) {
+    : QWidget(parent), owned_(std::make_unique<TCVTEditor>(std::move(clock))), core_(owned_.get()) {
+  Attach();
+}
+
+EditorWidget::EditorWidget(QWidget* parent, TCVTEditor& core) : QWidget(parent), core_(&core) { Attach(); }
+
+void EditorWidget::Attach() {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -49,6 +55,10 @@ EditorWidget::~EditorWidget() {
   delete hbar_;
   core_->OnInvalidate = nullptr;
   core_->Timer.OnChange = nullptr;
+  // A core its owner keeps lives on without this widget's metrics, clipboard and focus.
+  core_->OnTakeFocus = nullptr;
+  if (core_->Metrics == &metrics_) core_->Metrics = nullptr;
+  if (core_->Clipboard == &clipboard_) core_->Clipboard = nullptr;
 }
 
 bool EditorWidget::event(QEvent* event) {

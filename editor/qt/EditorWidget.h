@@ -18,6 +18,8 @@ class EditorWidget : public QWidget {
   Q_OBJECT
  public:
   explicit EditorWidget(QWidget* Parent = nullptr, TLocalClock Clock = {});
+  // Hosts a core that its owner keeps (and that outlives the widget), such as a source tab's.
+  EditorWidget(QWidget* Parent, TCVTEditor& Core);
   ~EditorWidget() override;
 
   TCVTEditor& Core() { return *core_; }
@@ -44,7 +46,10 @@ class EditorWidget : public QWidget {
   void FollowScrollBars();
   void RestartBlink();
 
-  std::unique_ptr<TCVTEditor> core_;
+  void Attach();
+
+  std::unique_ptr<TCVTEditor> owned_;  // the core, unless the host keeps it
+  TCVTEditor* core_ = nullptr;
   TQtTextMetrics metrics_;
   TQtClipboard clipboard_;
   ScrollBarWidget* vbar_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontDialog>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,16 +18,20 @@
 #include <exception>
 
 #include "assembler/AsmContext.h"
+#include "editor/qt/EditorWidget.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/Dialogs.h"
+#include "shell/Settings.h"
+#include "shell/SupportFiles.h"
 #include "shell/CVTRegistry.h"
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
+#include "shell/qt/ConfigPage.h"
 #include "shell/qt/FindDlg.h"
 #include "shell/qt/MainMenus.h"
 #include "shell/qt/MemoTidy.h"
@@ -37,6 +42,8 @@
 #include "shell/qt/WindowFileHost.h"
 #include "shell/qt/QtDialogs.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/SourceTabPages.h"
+#include "shell/qt/WindowSettings.h"
 #include "shell/qt/SerialDebugPage.h"
 
 namespace shell {
@@ -97,6 +104,10 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
     : QMainWindow(parent), mainSource_(mainSource) {
   if (!dialogs) ownDialogs_ = std::make_unique<QtDialogs>(this);
   dialogs_ = dialogs ? dialogs : ownDialogs_.get();
+  // The editor mode is read before anything else and holds until the next start.
+  settings_.Load();
+  bUseOrtaSysEditor_ = RegReadBool(settings_, kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser);
+  IdentHashTrieAVR_.FCaseSensitive = true;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
   pcMainApp_ = new QTabWidget(this);
@@ -104,7 +115,7 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   setCentralWidget(pcMainApp_);
 
   for (const auto& spec : kPages) AddPage(spec.name, QString::fromLatin1(spec.caption));
-  BuildSourcePage();
+  BuildPages();
   for (const char* name : kHiddenAtStart) pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), false);
   pcMainApp_->setCurrentWidget(Page("tsSource"));
 
@@ -117,6 +128,87 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   serialDebug_ = new SerialDebugPage(nullptr, {}, Page("tSerialDbg"));
   (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
   resize(1000, 700);
+  ExtractFromRegistry();
+}
+
+// Every page that is a class of its own is made here, once, in tab order.
+void MainWindow::BuildPages() {
+  BuildSourcePage();
+  config_ = new ConfigPage(Page("tsConfiguration"));
+  connect(config_, &ConfigPage::EnableMirelClicked, this, &MainWindow::cbEnableMirelClick);
+  editorSettings_ = std::make_unique<EditorSettingsPage>(Page("tsEditorSettings"));
+  // Formatted mode: the support files must exist before the first editor reads its key map.
+  if (bUseOrtaSysEditor_) WriteSupportFiles(editorSettings_->EditorFiles(), IdentHashTrieAVR_);
+  tabs_->InitMainSource();
+}
+
+void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
+  tabPages_ = std::make_unique<SourceTabPages>(
+      pcVesk, [this] { pcMainApp_->setCurrentWidget(Page("tsSource")); },
+      [this](int panel, const std::string& text) { SetStatusText(panel, ToQString(text)); });
+  tabPages_->MakeEditorWidget = [](QWidget* parent, TOurEditor& editor) -> QWidget* {
+    return new editor::EditorWidget(parent, editor);
+  };
+  tabPages_->OnMemoCreated = [this](QPlainTextEdit* memo) {
+    connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
+      const QTextCursor c = memo->textCursor();
+      SetStatusText(0, QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+    });
+  };
+  tabs_ = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
+  tabs_->OnAssemble = [this] { AssBTNClick(); };
+  tabs_->OnEditorCreated = [this](TOurEditor& editor) {
+    editor.FSymbolSearch = EditorSymbolSearch;
+    editor.FIdentSearch = [this](const std::string& s, int32_t posn, int32_t length, int32_t& size, uint32_t& code) {
+      EditorIdentSearch(IdentHashTrieAVR_, s, posn, length, size, code);
+    };
+  };
+}
+
+void MainWindow::ExtractFromRegistry() {
+  windowSettings_ = std::make_unique<WindowSettings>(*this, *splitter_, *tabs_);
+  windowSettings_->CommandLineSource = mainSource_;
+  windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
+  SettingsStore(settings_).ExtractFromRegistry(*windowSettings_);
+  // The check box shows the setting; the mode in force is the one read at the start.
+  windowSettings_->SetBool("cbSyntaxHighlighting",
+                           RegReadBool(settings_, kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
+}
+
+// The main source named by the settings or the command line. One named on the command line that
+// can't be read is reported (its name stays, so a save creates it); a stored one is dropped silently.
+void MainWindow::LoadMainSource(const std::string& fileName) {
+  const std::string full = platform::AbsolutePath(fileName);
+  try {
+    tabs_->LoadEditorFile(0, full, 0);
+    tabs_->SetFileName(0, full);
+    tabs_->UpdateTabName(0);
+  } catch (const std::exception& e) {
+    if (fileName != mainSource_) return;
+    tabs_->SetFileName(0, full);
+    tabs_->UpdateTabName(0);
+    dialogs_->ShowError(e.what());
+  }
+}
+
+bool MainWindow::SaveToRegistry() {
+  SettingsStore(settings_).SaveToRegistry(*windowSettings_);
+  std::string error;
+  if (settings_.Save(&error)) return true;
+  dialogs_->ShowError("The settings could not be saved to " + settings_.Path() + ": " + error);
+  return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mDebugMemo_->viewport() &&
+      (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick))
+    QMetaObject::invokeMethod(this, &MainWindow::DebugMemoClick, Qt::QueuedConnection);
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::DebugMemoClick() {
+  const QTextCursor c = mDebugMemo_->textCursor();
+  command_->Services().DebugMemoClick(MemoLines(mDebugMemo_), c.blockNumber(), c.positionInBlock());
 }
 
 MainWindow::~MainWindow() = default;
@@ -202,8 +294,11 @@ QPlainTextEdit* MainWindow::ActiveMemo() const {
   if (page == QLatin1String("tsVeskSyms")) return mSymbols_;
   if (page == QLatin1String("tsMirel")) return mirel_->mDefn();
   if (page == QLatin1String("tsMirelCode")) return mirelCode_->Memo();
-  return sourceMemo_;
+  return tabPages_->MemoWidget(std::max(ActiveSourceTab(), 0));
 }
+
+// The record whose sheet is the active one of pcVesk, or -1.
+int MainWindow::ActiveSourceTab() const { return tabPages_->IndexOfSheet(pcVesk()->currentWidget()); }
 
 // Plain mode has no find dialog of its own options: the standard one searches the active memo.
 void MainWindow::Find1Click() {
@@ -227,7 +322,7 @@ void MainWindow::FindFind(const std::string& findText) {
 }
 
 void MainWindow::mnuTidyTextClick() {
-  if (pcVesk()->currentWidget() == sourceMemo_) TidyMemo(sourceMemo_);
+  if (QPlainTextEdit* memo = tabPages_->MemoWidget(ActiveSourceTab())) TidyMemo(memo);
 }
 
 void MainWindow::mnuShrinkClick() {
@@ -238,10 +333,7 @@ void MainWindow::mnuShrinkClick() {
 }
 
 void MainWindow::SetEditorFont(const std::string& name, int size) {
-  QFont font = sourceMemo_->font();
-  font.setFamily(ToQString(name));
-  font.setPointSize(size);
-  sourceMemo_->setFont(font);
+  for (int i = 0; i < kSourceTabCount; ++i) Sources().SetAnEditorFont(i, name, size);
   QFont view = VeskHexMemo_->font();
   view.setFamily(ToQString(name));
   view.setPointSize(size);
@@ -254,11 +346,14 @@ void MainWindow::SetEditorFont(const std::string& name, int size) {
 // The font dialog starts with the source's font; only its name and size are taken.
 void MainWindow::btnSetFontClick() {
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, sourceMemo_->font(), this);
+  QFont current(ToQString(Sources().GetAnEditorFontName(0)), Sources().GetAnEditorFontSize(0));
+  const QFont chosen = QFontDialog::getFont(&ok, current, this);
   if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
 
+// Every close request writes the settings, also one that a save prompt then cancels.
 void MainWindow::closeEvent(QCloseEvent* event) {
+  SaveToRegistry();
   if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel)
     event->ignore();
   else
@@ -277,15 +372,19 @@ void MainWindow::BuildAssembleCommand() {
   status_ = std::make_unique<WindowStatus>(panels_, counts_);
   caption_ = std::make_unique<ButtonCaption>(btnAssemble_);
   codeView_ = std::make_unique<MemoCodeView>(VeskHexMemo_);
-  command_ = std::make_unique<AssembleCommand>(*A_, sources_, *report_, *status_, *caption_, *codeView_);
+  A_->IdentHashTrieAVR = &IdentHashTrieAVR_;
+  command_ = std::make_unique<AssembleCommand>(*A_, *tabs_, *report_, *status_, *caption_, *codeView_);
+  command_->Services().bUseOrtaSysEditor = bUseOrtaSysEditor_;
   command_->OnCopyEditorLines = [this] { CopyEditorLines(); };
   connect(btnAssemble_, &QPushButton::clicked, this, &MainWindow::btnAssembleClick);
 }
 
-// Plain mode: the memo's text becomes record 0's lines, and included files are read afresh.
+// Before a run: the text of every tab becomes the copy the run reads (in formatted mode after the
+// token file has dropped the label names of the last run from the highlight trie).
 void MainWindow::CopyEditorLines() {
-  sources_ = SourceRecords();
-  sources_.SetMainSource(mainFileName_, MemoLines(sourceMemo_));
+  if (bUseOrtaSysEditor_) LoadTokenFile(IdentHashTrieAVR_);
+  tabs_->CopyAllEditorLines();
+  tabs_->bRunning = true;
 }
 
 void MainWindow::btnAssembleClick() {
@@ -298,8 +397,10 @@ void MainWindow::AssBTNClick() {
     command_->AssBTNClick();
   } catch (const std::exception& e) {
     // The run ends here with the button still reading "ABORT!"; the next click restores it.
+    tabs_->bRunning = command_->Running();
     dialogs_->ShowError(e.what());
   }
+  tabs_->bRunning = command_->Running();
 }
 
 QWidget* MainWindow::AddPage(const char* name, const QString& caption) {
@@ -317,7 +418,7 @@ QWidget* MainWindow::BuildSourcePage() {
   QWidget* page = Page("tsSource");
   auto* layout = new QVBoxLayout(page);
 
-  auto* splitter = new QSplitter(Qt::Vertical, page);
+  auto* splitter = splitter_ = new QSplitter(Qt::Vertical, page);
   splitter->setObjectName(QStringLiteral("Splitter1"));
   auto* sources = new QTabWidget(splitter);
   sources->setObjectName(QStringLiteral("pcVesk"));
@@ -325,10 +426,11 @@ QWidget* MainWindow::BuildSourcePage() {
   report->setObjectName(QStringLiteral("mDebugMemo"));
   report->setReadOnly(true);
   report->setLineWrapMode(QPlainTextEdit::NoWrap);
+  report->viewport()->installEventFilter(this);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({450, 150});
-  AddMainSourceTab(sources);
+  BuildSourceTabs(sources);
   layout->addWidget(splitter, 1);
 
   auto* group = new QGroupBox(page);
@@ -343,24 +445,6 @@ QWidget* MainWindow::BuildSourcePage() {
   AddButton(group, row, "btnFlushOptions", "FlushOptions");
   layout->addWidget(group);
   return page;
-}
-
-// The main source in a plain memo: the file named on the command line, or an empty "NEWFILE.ASM".
-void MainWindow::AddMainSourceTab(QTabWidget* sources) {
-  auto* memo = sourceMemo_ = new QPlainTextEdit(sources);
-  memo->setObjectName(QStringLiteral("SourceMemo0"));
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  memo->setFont(font);
-  std::string tabName = "NEWFILE.ASM";
-  std::vector<std::string> lines;
-  if (!mainSource_.empty() && platform::ReadTextLines(mainSource_, lines)) {
-    tabName = platform::BaseName(mainSource_);
-    mainFileName_ = mainSource_;
-    SetMemoLines(memo, lines);
-  }
-  sources->addTab(memo, ToQString(tabName));
 }
 
 void MainWindow::BuildStatusBar() {

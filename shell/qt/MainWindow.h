@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "assembler/HashTrie.h"
+#include "shell/CVTRegistry.h"
 #include "shell/FindAcrossSources.h"
-#include "shell/SourceRecords.h"
+#include "shell/SourceTabs.h"
 
 namespace assembler {
 struct AsmContext;
@@ -16,6 +18,7 @@ class QTabWidget;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QWidget;
 
 namespace shell {
@@ -33,6 +36,10 @@ class AboutForm;
 class HistoryForm;
 class MirelHelpWindow;
 class FindDlg;
+class ConfigPage;
+class EditorSettingsPage;
+class SourceTabPages;
+class WindowSettings;
 class FileCommands;
 class THistoryFiles;
 class QtHistoryMenu;
@@ -67,6 +74,19 @@ class MainWindow : public QMainWindow {
   void btnAssembleClick();
   void AssBTNClick();
 
+  // The editor mode, fixed when the window is made from the setting "UseOrtaSysEditor": plain
+  // memos (false) or formatted editors with line marks (true).
+  bool bUseOrtaSysEditor() const { return bUseOrtaSysEditor_; }
+  SourceTabs& Sources() { return *tabs_; }
+  SourceTabPages& SourcePages() { return *tabPages_; }
+  ConfigPage& Config() const { return *config_; }
+  assembler::TStringHashTrie& IdentHashTrieAVR() { return IdentHashTrieAVR_; }
+  // Every setting written to the settings file (each close request does it); false when the
+  // file can't be written, which is reported.
+  bool SaveToRegistry();
+  // A click on the report memo at its caret: a location part shows that source line.
+  void DebugMemoClick();
+
   // The disassembler's pages and the small windows, created once with the window.
   MirelPage& Mirel() const { return *mirel_; }
   CodeViewPage& MirelCode() const { return *mirelCode_; }
@@ -82,6 +102,7 @@ class MainWindow : public QMainWindow {
   THistoryFiles& HistoryFiles() const { return *historyFiles_; }
   PlainFindDialog& PlainFind() const { return *plainFind_; }
   QTabWidget* pcVesk() const;
+  int ActiveSourceTab() const;
   // The memo the clipboard commands and the plain find act on, or none.
   QPlainTextEdit* ActiveMemo() const;
   void Find1Click();
@@ -99,7 +120,11 @@ class MainWindow : public QMainWindow {
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
-  void AddMainSourceTab(QTabWidget* sources);
+  void BuildPages();
+  void BuildSourceTabs(QTabWidget* pcVesk);
+  void ExtractFromRegistry();
+  void LoadMainSource(const std::string& fileName);
+  bool eventFilter(QObject* watched, class QEvent* event) override;
   void BuildStatusBar();
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
@@ -109,11 +134,13 @@ class MainWindow : public QMainWindow {
   friend class WindowFileHost;
 
   std::string mainSource_;
-  std::string mainFileName_;  // record 0's file: empty or "NEWFILE.ASM" for a new source
+  SettingsFile settings_;
+  bool bUseOrtaSysEditor_ = false;
+  assembler::TStringHashTrie IdentHashTrieAVR_;
   QTabWidget* pcMainApp_ = nullptr;
   QLabel* panels_[3] = {};
   QLabel* counts_[3] = {};
-  QPlainTextEdit* sourceMemo_ = nullptr;
+  QSplitter* splitter_ = nullptr;
   QPushButton* btnAssemble_ = nullptr;
   QPlainTextEdit* mDebugMemo_ = nullptr;
   QPlainTextEdit* VeskHexMemo_ = nullptr;
@@ -121,8 +148,11 @@ class MainWindow : public QMainWindow {
   bool bProgReportToStatus_ = false;
   SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
 
-  // Until source tabs of their own exist, included files are read from disk at every run.
-  SourceRecords sources_;
+  std::unique_ptr<SourceTabPages> tabPages_;
+  std::unique_ptr<SourceTabs> tabs_;
+  std::unique_ptr<WindowSettings> windowSettings_;
+  ConfigPage* config_ = nullptr;
+  std::unique_ptr<EditorSettingsPage> editorSettings_;
   std::unique_ptr<Dialogs> ownDialogs_;
   Dialogs* dialogs_ = nullptr;
   std::unique_ptr<assembler::AsmContext> A_;

@@ -14,80 +14,72 @@
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/MirelPage.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/SourceTabPages.h"
 
 namespace shell {
 namespace {
 constexpr int kDefaultBackupCount = 9;
 }
 
-// Until the source tabs of their own exist, the window holds record 0 alone, in a plain memo.
-QPlainTextEdit* WindowFileHost::Memo(int index) { return index == 0 ? w_.sourceMemo_ : nullptr; }
+bool WindowFileHost::HasTab(int index) { return w_.Sources().HasTab(index); }
 
-bool WindowFileHost::HasTab(int index) { return Memo(index) != nullptr; }
-
-std::string WindowFileHost::FileName(int index) { return index == 0 ? w_.mainFileName_ : std::string(); }
-
-void WindowFileHost::SetFileName(int index, const std::string& fileName) {
-  if (index == 0) w_.mainFileName_ = fileName;
+std::string WindowFileHost::FileName(int index) {
+  return w_.Sources().InUse(index) ? w_.Sources().At(index).FileName : std::string();
 }
 
-void WindowFileHost::UpdateTabName(int index) {
-  if (Memo(index) == nullptr) return;
-  const std::string name = FileName(index);
-  const std::string shortName = name.empty() ? kNewSourceName : platform::BaseName(name);
-  QTabWidget* tabs = w_.pcVesk();
-  tabs->setTabText(tabs->indexOf(Memo(index)), ToQString(shortName));
-}
+void WindowFileHost::SetFileName(int index, const std::string& fileName) { w_.Sources().SetFileName(index, fileName); }
 
-bool WindowFileHost::bEditorModified(int index) {
-  QPlainTextEdit* memo = Memo(index);
-  return memo != nullptr && memo->document()->isModified();
-}
+void WindowFileHost::UpdateTabName(int index) { w_.Sources().UpdateTabName(index); }
 
-bool WindowFileHost::LoadEditorFile(int index, const std::string& fileName, int, std::string& error) {
-  QPlainTextEdit* memo = Memo(index);
-  if (memo == nullptr) return false;
-  std::vector<std::string> lines;
-  if (!platform::ReadTextLines(fileName, lines, &error)) {
-    error = "Can't read \"" + fileName + "\": " + error;
+bool WindowFileHost::bEditorModified(int index) { return w_.Sources().bEditorModified(index); }
+
+bool WindowFileHost::LoadEditorFile(int index, const std::string& fileName, int kind, std::string& error) {
+  if (!HasTab(index)) return false;
+  try {
+    w_.Sources().LoadEditorFile(index, fileName, kind);
+  } catch (const std::exception& e) {
+    error = e.what();
     return false;
   }
-  SetMemoLines(memo, lines);
-  memo->document()->setModified(false);
   return true;
 }
 
 bool WindowFileHost::SaveEditorFile(int index, const std::string& fileName, std::string& error) {
-  QPlainTextEdit* memo = Memo(index);
-  if (memo == nullptr) return false;
-  if (!platform::WriteTextLines(fileName, MemoLines(memo), &error)) {
-    error = "Can't write \"" + fileName + "\": " + error;
+  if (!HasTab(index)) return false;
+  try {
+    w_.Sources().SaveEditorFile(index, fileName);
+  } catch (const std::exception& e) {
+    error = e.what();
     return false;
   }
-  memo->document()->setModified(false);
   return true;
 }
 
-void WindowFileHost::ClearEditorText(int index) {
-  if (QPlainTextEdit* memo = Memo(index)) {
-    memo->clear();
-    memo->document()->setModified(false);
+void WindowFileHost::ClearEditorText(int index) { w_.Sources().ClearEditorText(index); }
+
+// The text replaces the main source's as an edit would (the tab is then changed).
+void WindowFileHost::SetMainSourceLines(const std::vector<std::string>& lines) {
+  SourceTabs& tabs = w_.Sources();
+  if (TOurEditor* editor = tabs.OurEditor(0)) {
+    editor->SetText(lines);
+    editor->EditChangedF = true;
+  } else if (PlainMemo* memo = tabs.Memo(0)) {
+    memo->SetLines(lines);
+    memo->SetModified(true);
   }
 }
 
-void WindowFileHost::SetMainSourceLines(const std::vector<std::string>& lines) {
-  SetMemoLines(Memo(0), lines);
-  Memo(0)->document()->setModified(true);
+void WindowFileHost::VeskClearSources() {
+  w_.Sources().VeskClearSources();
+  if (QWidget* sheet = w_.SourcePages().Sheet(0)) w_.pcVesk()->setCurrentWidget(sheet);
 }
-
-void WindowFileHost::VeskClearSources() { w_.pcVesk()->setCurrentWidget(Memo(0)); }
 
 void WindowFileHost::ShowSourceTab(int index) {
   ShowPage("tsSource");
-  if (QPlainTextEdit* memo = Memo(index)) w_.pcVesk()->setCurrentWidget(memo);
+  if (QWidget* sheet = w_.SourcePages().Sheet(index)) w_.pcVesk()->setCurrentWidget(sheet);
 }
 
-int WindowFileHost::ActiveSourceTab() { return w_.pcVesk()->currentIndex() < 0 ? -1 : 0; }
+int WindowFileHost::ActiveSourceTab() { return w_.ActiveSourceTab(); }
 
 std::string WindowFileHost::ActivePage() {
   QWidget* page = w_.pcMainApp()->currentWidget();

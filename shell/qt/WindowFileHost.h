@@ -42,7 +42,6 @@ class WindowFileHost : public FileCommandHost {
   bool SeparateDirs() override;
 
  private:
-  QPlainTextEdit* Memo(int index);
   MainWindow& w_;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
-// Runs whole assemblies of a source held by the test, with reporting that behaves like the
-// shell's services (first error of a line counted, lines written in the closing pass only) and
-// writes locations as "TEST.ASM:line". The clock and the run seed are fixed.
+// Runs whole assemblies of a source held by the test, listing what the assembler says is listed
+// (as the shell's services do) with locations written as "TEST.ASM:line". The clock and the run seed are fixed.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -99,35 +98,19 @@ class AssemblyHarness : public assembler::Reporting, public assembler::SourceTab
     counts = e + "/" + u + "/" + r;
   }
   void ShowStatus(const std::string&) override {}
-  void ReportLine(const std::string& text) override {
-    if (A.Run.bFinalPass) report.push_back(text);
-  }
+  void ReportLine(const std::string& text) override { report.push_back(text); }
   void ReportDetail(const std::string& text) override { details.push_back(text); }
-  std::string FormatSourceLocation(int32_t line) override {
-    const int32_t i = A.Lex.SourceIndex;
-    return (i >= 0 && i < 256 ? A.Lex.SourceFiles[static_cast<size_t>(i)].ShortName : "") + ":" + std::to_string(line);
+  std::string FormatSourceLocation(const std::string& shortName, int32_t line) override {
+    return shortName + ":" + std::to_string(line);
   }
-  void ReportError(int32_t code) override { ReportErrorWithText(code, ""); }
-  void ReportErrorWithText(int32_t code, const std::string& text) override {
-    assembler::LexerState& L = A.Lex;
-    if (L.StatementLine == L.LastErrorLine) return;
-    L.LastErrorLine = L.StatementLine;
-    ++A.Run.nErrors;
-    if (A.Run.bFinalPass) errorCodes.push_back(code);
-    if (A.Run.Pass >= 2) ReportLine(FormatSourceLocation(L.StatementLine) + " : " + assembler::ErrorMessage(code) + text);
-    assembler::SkipStatement(A);
+  void Report(const assembler::TReportRecord& r) override {
+    using R = assembler::TReportRecord;
+    if (!r.Listed) return;
+    if (r.Kind == R::Error && r.Code != 0) errorCodes.push_back(r.Code);
+    const char* kind = r.Kind == R::Error ? " : " : r.Kind == R::Note ? " : Note - " : " : Warning! ";
+    report.push_back(r.Kind != R::Error && r.Line == 0 ? std::string(13, ' ') + r.Text
+                                                       : FormatSourceLocation(r.ShortName, r.Line) + kind + r.Text);
   }
-  void ReportFatal(int32_t code) override {
-    A.Lex.LastErrorLine = A.Lex.StatementLine;
-    ++A.Run.nErrors;
-    A.Run.bFinalPass = true;
-    errorCodes.push_back(code);
-    ReportLine(FormatSourceLocation(A.Lex.StatementLine) + " : " + assembler::ErrorMessage(code));
-    A.Run.bAbort = A.Run.bEndPass = true;
-  }
-  void ReportWarning(int32_t line, const std::string& text) override { Listed(line, " : Warning! ", text); }
-  void MarkWarning(const std::string&) override {}
-  void ReportNote(int32_t line, const std::string& text) override { Listed(line, " : Note - ", text); }
   void ClearEditorErrors() override { ++clears; }
 
   std::unique_ptr<assembler::AsmContext> ctx;
@@ -141,11 +124,6 @@ class AssemblyHarness : public assembler::Reporting, public assembler::SourceTab
   int clears = 0;
   bool ok = false;
 
- private:
-  void Listed(int32_t line, const char* kind, const std::string& text) {
-    if (!A.Run.bFinalPass) return;
-    report.push_back(line == 0 ? std::string(13, ' ') + text : FormatSourceLocation(line) + kind + text);
-  }
 };
 
 // Each case (`what`, `source`, `errors`) fails, with exactly its error codes, in a run of its own.

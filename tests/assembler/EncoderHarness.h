@@ -14,8 +14,9 @@ namespace asmtest {
 
 class EncoderHarness : public AssemblyHarness {
  public:
-  void MarkWarning(const std::string& text) override {
-    if (A.Run.bFinalPass) marks.push_back(std::to_string(A.Lex.StatementLine) + ": " + text);
+  void Report(const assembler::TReportRecord& r) override {
+    if (r.Kind == assembler::TReportRecord::Mark && r.Marked) marks.push_back(std::to_string(r.MarkLine) + ": " + r.Text);
+    AssemblyHarness::Report(r);
   }
 
   bool Assemble(std::vector<std::string> lines) {

@@ -1,10 +1,12 @@
 #pragma once
-// A stand-in for the shell's reporting services: records what the assembler reports, counts
-// the first error of a line like the real services and skips the rest of the statement.
+// A stand-in for the shell's reporting services: records everything the assembler reports, in
+// every pass (the assembler has already counted it and skipped the rest of the statement).
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "assembler/AsmContext.h"
+#include "assembler/Diagnostics.h"
 #include "assembler/Reporting.h"
 
 namespace asmtest {
@@ -40,28 +42,18 @@ class RecordingReport : public assembler::Reporting {
   void ShowStatus(const std::string&) override {}
   void ReportLine(const std::string& text) override { all.push_back({Reported::Line, 0, 0, text}); }
   void ReportDetail(const std::string&) override {}
-  std::string FormatSourceLocation(int32_t) override { return ""; }
-
-  void ReportError(int32_t code) override { ReportErrorWithText(code, ""); }
-  void ReportErrorWithText(int32_t code, const std::string& text) override {
-    if (A.Lex.StatementLine == A.Lex.LastErrorLine) return;
-    A.Lex.LastErrorLine = A.Lex.StatementLine;
-    ++A.Run.nErrors;
-    all.push_back({Reported::Error, code, A.Lex.StatementLine, text});
-    assembler::SkipStatement(A);
-  }
-  void ReportFatal(int32_t code) override {
-    A.Lex.LastErrorLine = A.Lex.StatementLine;
-    ++A.Run.nErrors;
-    A.Run.bFinalPass = A.Run.bAbort = A.Run.bEndPass = true;
-    all.push_back({Reported::Fatal, code, A.Lex.StatementLine, ""});
-  }
-  void ReportWarning(int32_t line, const std::string& text) override {
-    all.push_back({Reported::Warning, 0, line, text});
-  }
-  void MarkWarning(const std::string& text) override { all.push_back({Reported::Mark, 0, 0, text}); }
-  void ReportNote(int32_t line, const std::string& text) override {
-    all.push_back({Reported::Note, 0, line, text});
+  std::string FormatSourceLocation(const std::string&, int32_t) override { return ""; }
+  // Every record, in every pass, as the assembler hands it over.
+  void Report(const assembler::TReportRecord& r) override {
+    using R = assembler::TReportRecord;
+    if (r.Kind == R::Error) {
+      const std::string appended = r.Code ? r.Text.substr(std::min(r.Text.size(), assembler::ErrorMessage(r.Code).size())) : r.Text;
+      all.push_back({r.Fatal ? Reported::Fatal : Reported::Error, r.Code, r.MarkLine, appended});
+    } else if (r.Kind == R::Mark) {
+      all.push_back({Reported::Mark, 0, 0, r.Text});
+    } else {
+      all.push_back({r.Kind == R::Warning ? Reported::Warning : Reported::Note, 0, r.Line, r.Text});
+    }
   }
   void ClearEditorErrors() override {}
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,11 +40,21 @@ void Drain(int fd, std::string& into) {
 
 // Runs vesk-prog with `args` while serving `sim` on `pty` (when given); a run longer than a minute
 // is killed and fails the test.
+// With `errTerminal`, standard error is a terminal (a pseudo-terminal this process reads).
 RunResult RunVeskProg(const std::vector<std::string>& args, progsim::ProgSim* sim = nullptr,
-                      progsim::PtyProgrammer* pty = nullptr) {
+                      progsim::PtyProgrammer* pty = nullptr, bool errTerminal = false) {
   RunResult result;
   int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  if (errTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+    errPipe[0] = master;
+    errPipe[1] = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (errPipe[1] < 0) return result;
+  } else if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    return result;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -91,9 +102,9 @@ RunResult RunVeskProg(const std::vector<std::string>& args, progsim::ProgSim* si
 struct Device {
   progsim::ProgSim sim;
   progsim::PtyProgrammer pty{sim};
-  RunResult Run(std::vector<std::string> args) {
+  RunResult Run(std::vector<std::string> args, bool errTerminal = false) {
     args.insert(args.begin(), {"--port", pty.SlavePath()});
-    return RunVeskProg(args, &sim, &pty);
+    return RunVeskProg(args, &sim, &pty, errTerminal);
   }
 };
 
@@ -154,6 +165,22 @@ TEST(VeskProg, FlashWriteVerifiesAndReadsBackEqual) {
   EXPECT_EQ(bytes, std::string(d.sim.Avr.Flash.begin(), d.sim.Avr.Flash.end()));
 }
 
+TEST(VeskProg, ProgressBarOnlyOnATerminal) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string bin = TempPath("bar.bin");
+  ASSERT_TRUE(platform::WriteFileAtomic(bin, std::string(4096, '\x5A')));
+  RunResult r = d.Run({"write-flash", bin}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Drawn in place with carriage returns, ended by a line feed (a terminal shows it as CR LF).
+  EXPECT_NE(r.err.find("\r[####################                    ]  50%"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("] 100%\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);  // the reports stay plain lines
+  r = d.Run({"write-flash", bin});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(VeskProg, EepromWriteAndRead) {
   Device d;
   REQUIRE_PTY(d);
@@ -203,10 +230,13 @@ TEST(VeskProg, ExitCodes) {
        "vesk-prog: " + TempPath("missing.hex") + ": No such file or directory\n"},
       {"bad hex", {"write-flash", TempPath("bad.hex")}, false, false, 2,
        "vesk-prog: " + TempPath("bad.hex") + ": line 1: bad checksum\n"},
+      {"empty image", {"write-flash", TempPath("empty.bin")}, false, false, 2,
+       "vesk-prog: " + TempPath("empty.bin") + ": the image is empty\n"},
       {"silent device", {"identify"}, true, false, 1, "vesk-prog: " + d.pty.SlavePath() + ": no programmer answers\n"},
       {"no AVR", {"identify"}, false, true, 1, "vesk-prog: identify: failed\n"},
   };
   ASSERT_TRUE(platform::WriteFileAtomic(TempPath("bad.hex"), ":0400000001020304F3\r\n"));
+  ASSERT_TRUE(platform::WriteFileAtomic(TempPath("empty.bin"), ""));
   for (const Case& c : cases) {
     d.sim.faults.Silent = c.silent;
     d.sim.Avr.Present = !c.noAvr;
@@ -218,9 +248,17 @@ TEST(VeskProg, ExitCodes) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vesk-prog: /nonexistent/tty: No such file or directory\n");
   // No port given and none of the machine's is a programmer.
+  unsetenv("VESK_PROG_PORTS");
   r = RunVeskProg({"identify"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vesk-prog: port: no serial port is named \"USB CVT Programmer 1\"\n");
+  // The simulators the workbench is pointed at are found the same way.
+  setenv("VESK_PROG_PORTS", d.pty.SlavePath().c_str(), 1);
+  d.sim.faults.Silent = false;
+  d.sim.Avr.Present = true;
+  r = RunVeskProg({"identify"}, &d.sim, &d.pty);
+  unsetenv("VESK_PROG_PORTS");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // The Jennic behind channel 3: an image written, verified and read back, a MAC written through

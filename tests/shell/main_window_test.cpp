@@ -82,7 +82,7 @@ TEST(MainWindow, ShowsTheNamedMainSourceInItsTab) {
     EXPECT_EQ(window.MainSourceArgument(), path);
     auto* sources = window.findChild<QTabWidget*>(QStringLiteral("pcVesk"));
     EXPECT_EQ(sources->tabText(0), QString::fromUtf8("\xC3\xA9t\xC3\xA9.asm"));
-    auto* memo = qobject_cast<QPlainTextEdit*>(sources->widget(0));
+    auto* memo = sources->widget(0)->findChild<QPlainTextEdit*>(QStringLiteral("SourceMemo0"));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("; caf\xC3\xA9\n  ldi r16,1"));
   }

@@ -128,12 +128,12 @@ TEST(ReportLocation, NameQuotedAndPaddedThenTheLineRightAligned) {
 
 TEST_F(Reporting, OnlyTheFirstErrorOfALineCounts) {
   AtStatementStart(3, true);
-  services.ReportError(errSyntax);
+  assembler::ReportError(A, errSyntax);
   EXPECT_EQ(A.Lex.CurItem, I_EOL);
   // A second error on the same line does nothing at all: it neither counts nor skips.
   LexReset(A);
   AcceptToken(A);
-  services.ReportError(errRange);
+  assembler::ReportError(A, errRange);
   EXPECT_EQ(A.Lex.CurItem, I_Ident);
   EXPECT_EQ(A.Lex.ITxt, "a");
   EXPECT_EQ(A.Run.nErrors, 1);
@@ -154,7 +154,7 @@ TEST_F(Reporting, ErrorsCountInEveryPassAreMarkedFromPassTwoAndWrittenInTheClosi
     A.Run.nErrors = 0;
     A.Lex.LastErrorLine = -1;
     AtStatementStart(c.pass, c.finalPass);
-    services.ReportError(errRange);
+    assembler::ReportError(A, errRange);
     EXPECT_EQ(A.Run.nErrors, 1) << c.pass;
     EXPECT_EQ(list.lines.size(), c.written) << c.pass;
     EXPECT_EQ(tabs.Marks(0).marks.size(), c.marked) << c.pass;
@@ -162,20 +162,24 @@ TEST_F(Reporting, ErrorsCountInEveryPassAreMarkedFromPassTwoAndWrittenInTheClosi
   }
 }
 
-TEST_F(Reporting, TheSameLineNumberInAnotherSourceIsNotCountedAgain) {
+// The first-error rule compares the source and the line: an error on line N of one file right
+// after one on line N of another is still counted, written and marked.
+TEST_F(Reporting, TheSameLineNumberInAnotherSourceCountsAgain) {
   AtStatementStart(3, true);
-  services.ReportError(errSyntax);
+  assembler::ReportError(A, errSyntax);
   A.Lex.SourceIndex = 1;
-  services.ReportError(errRange);
-  EXPECT_EQ(A.Run.nErrors, 1);
-  EXPECT_EQ(list.lines.size(), 1u);
-  EXPECT_TRUE(tabs.Marks(1).marks.empty());
+  assembler::ReportError(A, errRange);
+  assembler::ReportError(A, errRange);
+  EXPECT_EQ(A.Run.nErrors, 2);
+  ASSERT_EQ(list.lines.size(), 2u);
+  EXPECT_EQ(list.lines[1].substr(0, 10), "\"INC.ASM\" ");
+  EXPECT_EQ(tabs.Marks(1).marks.size(), 1u);
 }
 
 TEST_F(Reporting, ErrorWithTextAppendsToTheMessageAndTheMark) {
   AtStatementStart(3, true);
   A.Lex.SourceIndex = 1;
-  services.ReportErrorWithText(errLabelNotFound, " : \"foo\"");
+  assembler::ReportErrorWithText(A, errLabelNotFound, " : \"foo\"");
   EXPECT_EQ(list.lines, std::vector<std::string>{"\"INC.ASM\"   :     1  : Label Not Found : \"foo\""});
   ASSERT_EQ(tabs.Marks(1).marks.size(), 1u);
   EXPECT_EQ(tabs.Marks(1).marks[0].second, "ELabel Not Found : \"foo\"");
@@ -183,10 +187,10 @@ TEST_F(Reporting, ErrorWithTextAppendsToTheMessageAndTheMark) {
 
 TEST_F(Reporting, AFatalErrorIsWrittenAtOnceAndEndsTheRun) {
   AtStatementStart(1, false);
-  services.ReportError(errSyntax);
+  assembler::ReportError(A, errSyntax);
   LexReset(A);
   AcceptToken(A);
-  services.ReportFatal(errOutOfResources);
+  assembler::ReportFatal(A, errOutOfResources);
   EXPECT_EQ(A.Run.nErrors, 2);
   EXPECT_TRUE(A.Run.bFinalPass);
   EXPECT_TRUE(A.Run.bAbort);
@@ -201,19 +205,19 @@ TEST_F(Reporting, AFatalErrorIsWrittenAtOnceAndEndsTheRun) {
 TEST_F(Reporting, WarningsAndNotesOnlyInTheClosingPass) {
   A.Lex.StatementLine = 3;
   A.Run.bFinalPass = false;
-  services.ReportWarning(3, "early");
-  services.ReportNote(3, "early");
-  services.ReportWarning(0, "early");
-  services.MarkWarning("early");
+  assembler::ReportWarning(A, 3, "early");
+  assembler::ReportNote(A, 3, "early");
+  assembler::ReportWarning(A, 0, "early");
+  assembler::MarkWarning(A, "early");
   EXPECT_TRUE(list.lines.empty());
   EXPECT_TRUE(tabs.Marks(0).marks.empty());
 
   A.Run.bFinalPass = true;
-  services.ReportWarning(2, "w");
-  services.ReportWarning(0, "continued");
-  services.ReportNote(2, "n");
-  services.ReportNote(0, "more");
-  services.MarkWarning("hint");
+  assembler::ReportWarning(A, 2, "w");
+  assembler::ReportWarning(A, 0, "continued");
+  assembler::ReportNote(A, 2, "n");
+  assembler::ReportNote(A, 0, "more");
+  assembler::MarkWarning(A, "hint");
   const std::vector<std::string> expected = {"\"NEWFILE.ASM\":     2  : Warning! w",
                                              "             continued",
                                              "\"NEWFILE.ASM\":     2  : Note - n", "             more"};
@@ -226,10 +230,10 @@ TEST_F(Reporting, WarningsAndNotesOnlyInTheClosingPass) {
 TEST_F(Reporting, PlainModeMarksNothing) {
   services.bUseOrtaSysEditor = false;
   AtStatementStart(6, true);
-  services.ReportError(errSyntax);
-  services.ReportWarning(1, "w");
-  services.MarkWarning("hint");
-  services.ReportFatal(errSegmentFatal);
+  assembler::ReportError(A, errSyntax);
+  assembler::ReportWarning(A, 1, "w");
+  assembler::MarkWarning(A, "hint");
+  assembler::ReportFatal(A, errSegmentFatal);
   EXPECT_TRUE(tabs.Marks(0).marks.empty());
   EXPECT_EQ(list.lines.size(), 3u);
 }
@@ -239,9 +243,11 @@ TEST_F(Reporting, MarksForASourceWithoutATabOrEditorAreDropped) {
   tabs.Add("PLAIN.ASM", false);
   Source(3, "PLAIN.ASM", {"x"});
   A.Run.bFinalPass = true;
-  services.AddOrtaSysError(2, 1, "text", 'E');
-  services.AddOrtaSysError(3, 1, "text", 'E');
-  services.AddOrtaSysError(300, 1, "text", 'E');
+  services.AddOrtaSysError("GONE.ASM", 1, "text", 'E');
+  services.AddOrtaSysError("PLAIN.ASM", 1, "text", 'E');
+  A.Lex.SourceIndex = 300;
+  A.Lex.StatementLine = 1;
+  assembler::ReportFatal(A, errSyntax);
   EXPECT_TRUE(tabs.Marks(0).marks.empty());
   EXPECT_TRUE(tabs.Marks(1).marks.empty());
 }
@@ -255,12 +261,12 @@ TEST_F(Reporting, ClearEditorErrorsClearsEveryEditor) {
 
 TEST_F(Reporting, LinesDetailsStatusAndCounts) {
   A.Run.bFinalPass = false;
-  services.ReportLine("summary");
+  assembler::ReportLine(A, "summary");
   services.ReportDetail("Pass = 1");
   services.cbDetailedReports = true;
   services.ReportDetail("Pass = 2");
   A.Run.bFinalPass = true;
-  services.ReportLine("summary");
+  assembler::ReportLine(A, "summary");
   EXPECT_EQ(list.lines, (std::vector<std::string>{"Pass = 2", "summary"}));
   services.ShowStatus("Pass = 2");
   services.ShowStatusPanel2("40");
@@ -277,7 +283,7 @@ TEST_F(Reporting, AnErrorInsideParenthesesSkipsOnlyToTheEndOfItsLine) {
   ASSERT_EQ(A.Lex.ITxt, "(");
   A.Lex.BracketDepth = 1;
   PeekToken(A);
-  services.ReportError(errSyntax);
+  assembler::ReportError(A, errSyntax);
   EXPECT_EQ(A.Lex.CurItem, I_EOL);
   EXPECT_EQ(A.Lex.BracketDepth, 0);
   AcceptToken(A);
