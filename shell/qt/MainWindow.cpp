@@ -172,6 +172,7 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
   };
   auto tabs = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
   tabs_ = tabs.get();
+  tabs_->OnSourcesCleared = [this] { Bench().SourcesCleared(); };
   Bench().UseSources(std::move(tabs));
   tabs_->OnAssemble = [this] { AssBTNClick(); };
   tabs_->OnEditorCreated = [this](TOurEditor& editor) {
@@ -185,6 +186,7 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
 void MainWindow::ExtractFromRegistry() {
   windowSettings_ = std::make_unique<WindowSettings>(*this, *splitter_, *tabs_);
   windowSettings_->CommandLineSource = mainSource_;
+  windowSettings_->ProgPort = &Bench().Port;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
   SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
   // The check box shows the setting; the mode in force is the one read at the start.
