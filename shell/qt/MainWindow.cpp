@@ -189,6 +189,7 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_->ProgPort = &Bench().Port;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
   SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
+  SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
   // The check box shows the setting; the mode in force is the one read at the start.
   windowSettings_->SetBool("cbSyntaxHighlighting",
                            RegReadBool(settings(), kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
@@ -436,7 +437,7 @@ void MainWindow::IdleHandler() {
 
 void MainWindow::BuildOptionsPage() {
   auto* group = findChild<QGroupBox*>(QStringLiteral("gbAssemble"));
-  options_ = new OptionsPage(Page("tsOptions"), pcMainApp_, group, VeskHexMemo_->font());
+  options_ = new OptionsPage(Page("tsOptions"), pcMainApp_, group, VeskHexMemo_);
   Assembly().OptionControls.Host = options_;
   auto* flush = group->findChild<QPushButton*>(QStringLiteral("btnFlushOptions"));
   Command().OnRunning = [this, flush](bool running) {

@@ -90,6 +90,7 @@ TEST_F(WindowLife, ABoxIsMadeWithItsDefaultAndReadBackOnTheNextRun) {
   EXPECT_TRUE(box->isChecked());
   EXPECT_EQ(box->pos(), QPoint(10, 10));
   EXPECT_EQ(box->font().family(), Child<QPlainTextEdit>("VeskHexMemo")->font().family());
+  EXPECT_EQ(box->font().pointSize(), Child<QPlainTextEdit>("VeskHexMemo")->font().pointSize());
   EXPECT_TRUE(OptionsTabVisible());
   EXPECT_TRUE(FirstCodeLine().startsWith(QStringLiteral("000000  01 FF"))) << FirstCodeLine().toStdString();
 
