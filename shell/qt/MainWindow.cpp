@@ -1,5 +1,6 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -445,6 +446,12 @@ void MainWindow::BuildOptionsPage() {
     flush->setEnabled(!running);
   };
   connect(options_->btnOptionAssemble(), &QPushButton::clicked, this, &MainWindow::btnOptionAssembleClick);
+  // The group's popup menu assembles too (without the button's reset of the report target).
+  auto* popup = new QAction(QStringLiteral("&Assemble"), group);
+  popup->setObjectName(QStringLiteral("AssemblePopup"));
+  group->addAction(popup);
+  group->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(popup, &QAction::triggered, this, &MainWindow::AssBTNClick);
   connect(flush, &QPushButton::clicked, this, &MainWindow::btnFlushOptionsClick);
 }
 

@@ -197,6 +197,14 @@ TEST_F(WindowLife, TheOptionsPageButtonAssemblesFromTheSourcePage) {
   EXPECT_TRUE(window->Command().bAssembledOK);
 }
 
+TEST_F(WindowLife, TheGroupsPopupEntryAssembles) {
+  Source()->setPlainText(kBox);
+  QAction* entry = Child<QAction>("AssemblePopup");
+  EXPECT_EQ(entry->text(), QStringLiteral("&Assemble"));
+  entry->trigger();
+  EXPECT_TRUE(window->Command().bAssembledOK);
+}
+
 TEST_F(WindowLife, ACancelledCloseKeepsTheWindowAndTheOptionControls) {
   Assemble(kBox);
   QCheckBox* box = OptionsOn<QCheckBox>(Bevel()).at(0);
