@@ -1,5 +1,6 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -172,6 +173,7 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
   };
   auto tabs = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
   tabs_ = tabs.get();
+  tabs_->OnSourcesCleared = [this] { Bench().SourcesCleared(); };
   Bench().UseSources(std::move(tabs));
   tabs_->OnAssemble = [this] { AssBTNClick(); };
   tabs_->OnEditorCreated = [this](TOurEditor& editor) {
@@ -185,6 +187,7 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
 void MainWindow::ExtractFromRegistry() {
   windowSettings_ = std::make_unique<WindowSettings>(*this, *splitter_, *tabs_);
   windowSettings_->CommandLineSource = mainSource_;
+  windowSettings_->ProgPort = &Bench().Port;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
   SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
   SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
@@ -443,6 +446,12 @@ void MainWindow::BuildOptionsPage() {
     flush->setEnabled(!running);
   };
   connect(options_->btnOptionAssemble(), &QPushButton::clicked, this, &MainWindow::btnOptionAssembleClick);
+  // The group's popup menu assembles too (without the button's reset of the report target).
+  auto* popup = new QAction(QStringLiteral("&Assemble"), group);
+  popup->setObjectName(QStringLiteral("AssemblePopup"));
+  group->addAction(popup);
+  group->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(popup, &QAction::triggered, this, &MainWindow::AssBTNClick);
   connect(flush, &QPushButton::clicked, this, &MainWindow::btnFlushOptionsClick);
 }
 
