@@ -35,6 +35,7 @@
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
 #include "shell/Workbench.h"
+#include "shell/TextTidy.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
@@ -189,6 +190,8 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_->CommandLineSource = mainSource_;
   windowSettings_->ProgPort = &Bench().Port;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
+  windowSettings_->DefinitionFileName = [this] { return files_->MirelFileName(); };
+  windowSettings_->OnRestoreDefinitionFile = [this](const std::string& name) { files_->RestoreDefinitionFile(name); };
   SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
   SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
   // The check box shows the setting; the mode in force is the one read at the start.
@@ -308,9 +311,7 @@ void MainWindow::BuildFileCommandsAndMenus() {
   historyFiles_->SetParentMenu(reopenMenu_.get());
   historyFiles_->UpdateParentMenu();
 
-  // The Config page's controls, where the page has them.
-  if (auto* box = findChild<QCheckBox*>(QStringLiteral("cbEnableMirel")))
-    connect(box, &QCheckBox::toggled, this, &MainWindow::cbEnableMirelClick);
+  // "Set Editor Font" on the Config page.
   if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
     connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
 
@@ -355,7 +356,9 @@ void MainWindow::FindFind(const std::string& findText) {
 }
 
 void MainWindow::mnuTidyTextClick() {
-  if (QPlainTextEdit* memo = tabPages_->MemoWidget(ActiveSourceTab())) TidyMemo(memo);
+  const int index = ActiveSourceTab();
+  if (TOurEditor* editor = Sources().OurEditor(index)) TidyEditor(*editor);
+  else if (QPlainTextEdit* memo = tabPages_->MemoWidget(index)) TidyMemo(memo);
 }
 
 void MainWindow::mnuShrinkClick() {
@@ -384,7 +387,8 @@ void MainWindow::btnSetFontClick() {
   if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
 
-// Every close request writes the settings, also one that a save prompt then cancels.
+// Every close request writes the settings after the save prompts (so a name chosen in one is
+// the one remembered), also when a prompt cancels the close.
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (Bench().Busy()) {
@@ -398,8 +402,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     return;
   }
+  const bool cancelled =
+      files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel;
   SaveToRegistry();
-  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel) return;
+  if (cancelled) return;  // the option controls stay with their values
   assembler::FreeOptionComponents(Assembly().OptionControls);
   event->accept();
 }

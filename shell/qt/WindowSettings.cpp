@@ -82,6 +82,8 @@ bool WindowSettings::GetText(const std::string& control, std::string& value) {
     value = tabs_.At(0).FileName.empty() ? "NEWFILE.ASM" : tabs_.At(0).FileName;
   } else if (control == "EditorFontName") {
     value = tabs_.GetAnEditorFontName(0);
+  } else if (control == "InitialMirelFile" && DefinitionFileName) {
+    value = DefinitionFileName();
   } else if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) {
     value = FromQString(edit->text());
   } else {
@@ -97,6 +99,8 @@ void WindowSettings::SetText(const std::string& control, const std::string& valu
     const std::string name = CommandLineSource.empty() ? value : CommandLineSource;
     if (CommandLineSource.empty() && !value.empty() && value != "NEWFILE.ASM") tabs_.SetFileName(0, value);
     if (!name.empty() && name != "NEWFILE.ASM" && OnLoadMainSource) OnLoadMainSource(name);
+  } else if (control == "InitialMirelFile" && OnRestoreDefinitionFile) {
+    OnRestoreDefinitionFile(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) {
     edit->setText(ToQString(value));
   }

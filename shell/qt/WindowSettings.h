@@ -29,6 +29,9 @@ class WindowSettings : public SettingsControls {
   std::string CommandLineSource;
   // "CommPort": the programmer's port, tried again when the settings are read.
   programmer::ProgrammerPort* ProgPort = nullptr;
+  // "InitialMirelFile": the definition file's name as it is now, and the stored one at start-up.
+  std::function<std::string()> DefinitionFileName;
+  std::function<void(const std::string& fileName)> OnRestoreDefinitionFile;
 
   bool GetBool(const std::string& control, bool& value) override;
   void SetBool(const std::string& control, bool value) override;
