@@ -71,10 +71,7 @@ std::string IntToHex(unsigned long long value, int digits) {
 namespace {
 
 int DigitValue(char c, int base) {
-  int v = 99;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  const int v = HexDigitValue(c);
   return v < base ? v : -1;
 }
 

@@ -14,13 +14,6 @@ const std::string kDummyKey = "software\\dummy\\dummy";
 
 std::string KeyOrDummy(const std::string& key) { return key.empty() ? kDummyKey : key; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
@@ -102,7 +95,7 @@ int64_t StrToInt64Def(const std::string& text, int64_t def) {
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
     if (hex) {
-      const int d = HexDigit(text[i]);
+      const int d = platform::HexDigitValue(text[i]);
       if (d < 0 || value > (std::numeric_limits<uint64_t>::max() >> 4)) return def;
       value = value << 4 | static_cast<uint64_t>(d);
     } else {

@@ -26,10 +26,12 @@ std::string FormatSeconds(double seconds) {
 
 DebugPortDisplay::DebugPortDisplay(programmer::TUSB_ProgDBG* programmer, DebugDisplayView& view,
                                    platform::TickSource clock)
-    : programmer_(programmer), view_(view), clock_(std::move(clock)) {
+    : view_(view), clock_(std::move(clock)) {
   if (!clock_) clock_ = platform::MonotonicMs;
   OldTime = clock_();
   WireDecoderReports();
+  // The ports' bytes are dropped until a mode is chosen.
+  SetProgrammer(programmer);
 }
 
 void DebugPortDisplay::WireDecoderReports() {
@@ -41,6 +43,11 @@ void DebugPortDisplay::WireDecoderReports() {
                                  &Protocol_L1_5148_P2, &Protocol_L8_5148_P2, &Protocol_JennicBoot_P2};
   for (auto* p : p1) p->OnReport = port1;
   for (auto* p : p2) p->OnReport = port2;
+}
+
+void DebugPortDisplay::SetProgrammer(programmer::TUSB_ProgDBG* programmer) {
+  programmer_ = programmer;
+  BindSinks(nullptr, nullptr);
 }
 
 DebugPortDisplay::PortState DebugPortDisplay::Port(int number) {

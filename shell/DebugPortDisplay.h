@@ -57,6 +57,9 @@ class DebugPortDisplay {
   DebugPortDisplay(const DebugPortDisplay&) = delete;
   DebugPortDisplay& operator=(const DebugPortDisplay&) = delete;
 
+  // The link the display binds and sends to from now on (may be null); its sinks start dropped.
+  void SetProgrammer(programmer::TUSB_ProgDBG* programmer);
+
   void SetDebugProtocol(int Index);
   void UpdateDebugSerialPort1();
   void UpdateDebugSerialPort2();
@@ -115,7 +118,7 @@ class DebugPortDisplay {
   void ShowPortLine(int number, std::string& line);
   void WireDecoderReports();
 
-  programmer::TUSB_ProgDBG* programmer_;
+  programmer::TUSB_ProgDBG* programmer_ = nullptr;
   DebugDisplayView& view_;
   platform::TickSource clock_;
 };

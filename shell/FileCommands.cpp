@@ -48,6 +48,13 @@ void FileCommands::SetMirelFileName(const std::string& name) {
   host_.DefinitionFileChanged(name);
 }
 
+void FileCommands::RestoreDefinitionFile(const std::string& name) {
+  SetMirelFileName(name);
+  std::vector<std::string> lines;
+  if (!name.empty() && name != kNewDefinitionName && platform::ReadTextLines(name, lines)) host_.SetDefinitionLines(lines);
+  host_.SetDefinitionModified(false);
+}
+
 void FileCommands::VeskLoadMainSource(const std::string& fileName, int kind) {
   host_.VeskClearSources();
   host_.SetFileName(0, fileName);

@@ -103,6 +103,9 @@ class FileCommands {
 
   const std::string& MirelFileName() const { return mirelFileName_; }
   void SetMirelFileName(const std::string& name);
+  // The stored definition file at start-up: its name is taken and, unless it is the new
+  // definition, the definition memo is loaded from it; a file that can't be read is ignored.
+  void RestoreDefinitionFile(const std::string& name);
 
  private:
   bool SaveDefinition(const std::string& fileName);

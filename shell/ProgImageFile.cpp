@@ -13,20 +13,13 @@ namespace {
 // No AVR holds more; a file reaching further is not an image for it.
 constexpr uint32_t kMaxImageBytes = 0x1000000;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The bytes of one record line after its colon; false when a character is no hex digit.
 bool RecordBytes(std::string_view hex, std::vector<uint8_t>& bytes) {
   if (hex.size() % 2 != 0) return false;
   bytes.clear();
   for (size_t i = 0; i < hex.size(); i += 2) {
-    const int hi = HexDigit(hex[i]);
-    const int lo = HexDigit(hex[i + 1]);
+    const int hi = platform::HexDigitValue(hex[i]);
+    const int lo = platform::HexDigitValue(hex[i + 1]);
     if (hi < 0 || lo < 0) return false;
     bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
   }

@@ -90,7 +90,9 @@ QGroupBox* SerialDebugPage::BuildGroup() {
   portsRow->addStretch(1);
   layout->addLayout(portsRow);
 
-  connect(combDebugProtocolSelect_, &QComboBox::currentIndexChanged, this,
+  // Only a choice of the user changes the mode; a value the settings store sets waits for the
+  // next connection, which applies the chosen mode.
+  connect(combDebugProtocolSelect_, &QComboBox::activated, this,
           [this](int index) { display_->SetDebugProtocol(index); });
   connect(cbShowCtrlChars_, &QCheckBox::toggled, this, [this](bool on) { display_->bShowCtrlChars = on; });
   return group;
@@ -182,14 +184,21 @@ void SerialDebugPage::AppendLine(const std::string& line) {
   pending_.append(ToQString(line));
   // Lines beyond what the memo keeps would be dropped by it anyway.
   if (pending_.size() > kMaxLines) pending_.erase(pending_.begin(), pending_.begin() + (pending_.size() - kMaxLines));
-  if (!flushTimer_.isActive()) flushTimer_.start();
+  if (isVisible() && !flushTimer_.isActive()) flushTimer_.start();
 }
 
+// While the page is hidden (another tab is shown) the lines only wait, at most as many as the
+// memo keeps, and go in when it is shown again.
 void SerialDebugPage::FlushLines() {
   flushTimer_.stop();
-  if (pending_.isEmpty()) return;
+  if (pending_.isEmpty() || !isVisible()) return;
   memo_->appendPlainText(pending_.join(QLatin1Char('\n')));
   pending_.clear();
+}
+
+void SerialDebugPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FlushLines();
 }
 
 void SerialDebugPage::mDbgRxDblClick() {

@@ -23,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 class QSpinBox;
 
 namespace shell {
@@ -40,10 +41,12 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
   ~SerialDebugPage() override;
 
   DebugPortDisplay& Display() { return *display_; }
+  // The window's link, once it has one.
+  void SetProgrammer(programmer::TUSB_ProgDBG* programmer) { display_->SetProgrammer(programmer); }
   QPlainTextEdit* mDbgRx() const { return memo_; }
   QGroupBox* gbProtocolDebug() const { return group_; }
 
-  // Appends the lines still waiting for the next batch.
+  // Appends the lines still waiting for the next batch (when the page is shown).
   void FlushLines();
   // The programmer's connection changed: the group follows it, and each connection gets the
   // chosen mode and the ports' settings again.
@@ -60,6 +63,7 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct PortControls {

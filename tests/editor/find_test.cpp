@@ -166,6 +166,29 @@ TEST(Find, StalePositionsAndSelectionsNeverReachOutsideALine) {
   for (int32_t L = 1; L <= e.FnLines; ++L) EXPECT_LE(e.GetLineText(L).size(), 6u);
 }
 
+TEST(Find, VisibleOnlyPassesOverFoldedLinesAndFromStartBeginsAtTheEnd) {
+  TCVTEditor e;
+  editor_test::AvrHost host;
+  host.Attach(e);
+  editor_test::LoadLines(e, {"x {{", "ab", "}} y", "ab", "z"});
+  editor::TRecordingCanvas canvas;
+  editor_test::Paint(e, canvas);
+  e.SetNestLevel(0);
+  ASSERT_FALSE(e.LineIsVisible(2));
+  e.FindStg = "ab";
+  e.FFindOptions.fs = fo::TFindScope::FromStart;
+  e.FFindOptions.Visible = true;
+  e.FindFirst();
+  EXPECT_EQ(e.FindLine, 4);
+  e.FFindOptions.Visible = false;
+  e.FindFirst();
+  EXPECT_EQ(e.FindLine, 2);
+  e.FFindOptions.fd = fo::TFindDirection::FindReverse;
+  e.FindFirst();  // backwards from the end of the last line
+  EXPECT_EQ(e.FindLine, 4);
+  EXPECT_EQ(e.FindPosn, 1);
+}
+
 TEST(Find, RequestCommandsRaiseTheirEvents) {
   FindRig rig({"a"});
   int find = 0, replace = 0, up = 0, down = 0;

@@ -165,6 +165,18 @@ TEST(ScrollBar, InvertedFixedThumbStartsAtTheBottomAndItsTopButtonStepsUp) {
   EXPECT_EQ(rig.bar.Position(), 1);
 }
 
+TEST(ScrollBar, AProportionalThumbIsPlacedOverTheWholeTrackAndShrinksAtItsEnd) {
+  BarRig rig;
+  rig.bar.SetOptions({});
+  rig.bar.SetScroll(0, 100, 10, 50);
+  EXPECT_EQ(rig.Thumb(), (std::pair<int32_t, int32_t>{15 + 136, 15 + 136 + 30}));  // 271 x 50 / 100
+  rig.bar.SetScroll(0, 100, 10, 100);
+  EXPECT_EQ(rig.Thumb(), (std::pair<int32_t, int32_t>{286 - 30, 286}));  // cut, then kept at its minimum
+  rig.bar.MouseDown(0, 8, 270);
+  rig.bar.MouseMove(8, 100);
+  EXPECT_EQ(rig.bar.Position(), 26);  // t = 100 - 14 - 15 = 71; (71 x 100 + 135) div 271
+}
+
 TEST(ScrollBar, ABarShorterThanItsWidthHasHalfButtonsAndNoThumb) {
   BarRig rig(16, 12);
   rig.bar.SetScroll(1, 100, 10, 1);

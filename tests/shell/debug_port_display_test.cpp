@@ -184,6 +184,8 @@ TEST(DebugDisplay, DecoderModesForceTheBoardSettings) {
 
 TEST(DebugDisplay, ModeChangesAndPartialLines) {
   DisplayRig rig;
+  EXPECT_FALSE(rig.link->DBG_OnRx1);  // dropped until a mode is chosen
+  EXPECT_FALSE(rig.link->DBG_OnRx2);
   rig.display.SetDebugProtocol(1);
   rig.Port(1, Bytes("part"));
   rig.display.SetDebugProtocol(0);
@@ -243,6 +245,16 @@ TEST(DebugDisplay, WithoutAProgrammerLinesStillShow) {
   display.DBG1_AsciiByte('k');
   display.DBG1_AsciiByte(13);
   EXPECT_EQ(view.lines, Texts{"[T     0.000] k"});
+
+  // A link given later starts dropped and takes the next mode.
+  linktest::CaptureRig<programmer::TUSB_ProgDBG> rig;
+  display.SetProgrammer(rig.link.get());
+  EXPECT_FALSE(rig.link->DBG_OnRx1);
+  display.SetDebugProtocol(1);
+  rig.link->DBG_OnRx1('m');
+  rig.link->DBG_OnRx1(13);
+  EXPECT_EQ(view.lines.back(), "[T     0.000] m");
+  EXPECT_EQ(rig.written.size(), 1u);  // port 1's settings; port 2's wait for a free channel
 }
 
 }  // namespace

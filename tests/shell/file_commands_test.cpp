@@ -320,6 +320,21 @@ TEST_F(FileCommands, OtherPagesHaveTheirOwnSaveOrAWarning) {
   EXPECT_EQ(dir.Read("main.sym"), "start EQU $0000\r\n");
 }
 
+TEST_F(FileCommands, TheStoredDefinitionIsLoadedAtStartUpUnlessItIsNew) {
+  dir.Write("prog.def", "Z\r\n");
+  host.definitionModified = true;
+  commands.RestoreDefinitionFile(Path("prog.def"));
+  EXPECT_EQ(host.definition, (Lines{"Z"}));
+  EXPECT_FALSE(host.definitionModified);
+  EXPECT_EQ(commands.MirelFileName(), Path("prog.def"));
+  host.definition = {"kept"};
+  commands.RestoreDefinitionFile(Path("gone.def"));  // ignored, but the name is taken
+  commands.RestoreDefinitionFile("NEWFILE.DEF");
+  EXPECT_EQ(host.definition, (Lines{"kept"}));
+  EXPECT_EQ(commands.MirelFileName(), "NEWFILE.DEF");
+  EXPECT_TRUE(dialogs.Log.empty());
+}
+
 TEST_F(FileCommands, OlderEditorImportsOnlyFromTheAssemblerPage) {
   dir.Write("old.src", "nop\r\n");
   host.page = "tsVeskCode";

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,7 +16,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "TestApp.h"
+#include "QtApp.h"
 #include "assembler/EncodeID.h"
 #include "shell/qt/SerialDebugPage.h"
 #include "tests/programmer/LinkRig.h"
@@ -29,14 +28,23 @@ namespace {
 using progsim::BoardMessage;
 
 struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
-  bool appReady = (guitest::App(), true);  // before the first widget
+  bool appReady = (shelltest::App(), true);  // before the first widget
   SerialDebugPage page{link.get(), clock.Source()};
-  PageRig() { page.resize(900, 600); }
+  PageRig() {
+    page.resize(900, 600);
+    page.show();
+  }
   template <typename W>
   W* Find(const char* name) {
     W* w = page.findChild<W*>(QString::fromLatin1(name));
     if (w == nullptr) throw std::runtime_error(std::string("no control ") + name);
     return w;
+  }
+  // The user picks a mode from the list.
+  void Choose(int index) {
+    auto* list = Find<QComboBox>("combDebugProtocolSelect");
+    list->setCurrentIndex(index);
+    emit list->activated(index);
   }
   QStringList MemoLines() {
     page.FlushLines();
@@ -44,18 +52,16 @@ struct PageRig : linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> {
   }
 };
 
-void SaveScreenshot(QWidget& widget, const char* name) {
-  const QString dir = QStringLiteral(VESK_BINARY_DIR "/test-screens");
-  QDir().mkpath(dir);
-  widget.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name));
-}
-
 TEST(SerialDebugPage, ShowsDecodedLinesFromTheSimulator) {
   PageRig rig;
   ASSERT_TRUE(rig.Connect());
   rig.page.OnProgConnectChange(true);
   EXPECT_TRUE(rig.page.gbProtocolDebug()->isEnabled());
-  rig.Find<QComboBox>("combDebugProtocolSelect")->setCurrentIndex(5);  // "L1 - AVR<->Jennic"
+  // A mode set by the program (the settings store) waits for the next connection.
+  rig.Find<QComboBox>("combDebugProtocolSelect")->setCurrentIndex(5);
+  EXPECT_FALSE(rig.link->DBG_OnRx1);
+  EXPECT_EQ(rig.Find<QSpinBox>("jceProtocolPort1_Baud")->value(), 9600);
+  rig.Choose(5);  // "L1 - AVR<->Jennic"
   EXPECT_EQ(rig.Find<QSpinBox>("jceProtocolPort1_Baud")->value(), 38400);
   EXPECT_EQ(rig.Find<QSpinBox>("jceProtocolPort2_Stop")->value(), 1);
   EXPECT_TRUE(rig.Find<QRadioButton>("rbP2_None")->isChecked());
@@ -83,7 +89,7 @@ TEST(SerialDebugPage, ShowsDecodedLinesFromTheSimulator) {
   EXPECT_EQ(lines[3], QString());
   EXPECT_TRUE(lines[4].startsWith(QStringLiteral("[T     0.030] [A>J] maSetValues {tag 42} {therm 0000}")));
   EXPECT_TRUE(lines[4].contains(QStringLiteral("{channel 15}")));
-  SaveScreenshot(rig.page, "serial_debug_page.png");
+  rig.page.grab().save(QString::fromStdString(shelltest::ScreenshotPath("serial_debug_page")));
 }
 
 TEST(SerialDebugPage, SetButtonsSendTheControlsSettings) {
@@ -118,39 +124,67 @@ TEST(SerialDebugPage, SetButtonsSendTheControlsSettings) {
   rig.page.OnProgConnectChange(true);
   rig.RunFor(50);
   EXPECT_FALSE(rig.sim.Debug.Ports[0].bSet);  // "No Debugging" sends nothing
-  rig.Find<QComboBox>("combDebugProtocolSelect")->setCurrentIndex(1);
+  rig.Choose(1);
   rig.RunFor(50);
   EXPECT_TRUE(rig.sim.Debug.Ports[0].bSet);
 }
 
 TEST(SerialDebugPage, LinesArriveInBatchesAndStayBounded) {
-  guitest::App();
+  shelltest::App();
   SerialDebugPage page(nullptr, [] { return 0ull; });
   const int total = SerialDebugPage::kMaxLines + 500;
   for (int i = 0; i < total; ++i) page.AppendLine("line " + std::to_string(i));
-  EXPECT_TRUE(page.mDbgRx()->toPlainText().isEmpty());  // nothing until the batch goes in
-  QElapsedTimer waited;
-  waited.start();
-  while (page.mDbgRx()->document()->blockCount() < 2 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+  // Hidden, the page only keeps them (as many as the memo would); shown, they go in at once.
+  page.FlushLines();
+  EXPECT_TRUE(page.mDbgRx()->toPlainText().isEmpty());
+  page.show();
   QTextDocument* doc = page.mDbgRx()->document();
   ASSERT_EQ(doc->blockCount(), SerialDebugPage::kMaxLines);
   EXPECT_EQ(doc->firstBlock().text(), QStringLiteral("line 500"));
+
+  // While shown, a line waits for the next batch.
+  page.AppendLine("line " + std::to_string(total));
   EXPECT_EQ(doc->lastBlock().text(), QString::fromStdString("line " + std::to_string(total - 1)));
+  QElapsedTimer waited;
+  waited.start();
+  while (doc->firstBlock().text() == QStringLiteral("line 500") && waited.elapsed() < 5000)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(doc->blockCount(), SerialDebugPage::kMaxLines);
+  EXPECT_EQ(doc->firstBlock().text(), QStringLiteral("line 501"));
+  EXPECT_EQ(doc->lastBlock().text(), QString::fromStdString("line " + std::to_string(total)));
 
   // A double click empties the memo and what waits for it; the port and time stay.
   page.AppendLine("waiting");
   page.Display().ShowDbgRx2Str("port 2");
   QWidget* viewport = page.mDbgRx()->viewport();
   QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, guitest::TestMouse());
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, shelltest::TestMouse());
   QCoreApplication::sendEvent(viewport, &click);
   page.FlushLines();
   EXPECT_TRUE(page.mDbgRx()->toPlainText().isEmpty());
   EXPECT_EQ(page.Display().RepMode, 2u);
 }
 
+TEST(SerialDebugPage, ALinkGivenLaterIsUsed) {
+  linktest::LoopbackRigFor<programmer::TUSB_ProgDBG> rig;
+  shelltest::App();
+  SerialDebugPage page(nullptr, rig.clock.Source());
+  page.show();
+  page.SetProgrammer(rig.link.get());
+  ASSERT_TRUE(rig.Connect());
+  page.Display().SetDebugProtocol(1);
+  progsim::DebugScript script;
+  script.Entries = {{5, 2, {'o', 'k', 13}}};
+  rig.sim.Debug.Start(script, rig.clock.now);
+  rig.RunFor(50);
+  page.FlushLines();
+  const std::string text = page.mDbgRx()->toPlainText().toStdString();
+  EXPECT_EQ(text.substr(0, 4), "\n[R ") << text;
+  EXPECT_EQ(text.substr(text.size() - 4), "] ok") << text;
+}
+
 TEST(SerialDebugPage, TheWindowHasThePage) {
-  guitest::App();
+  shelltest::App();
   SerialDebugPage* page = nullptr;
   {
     QWidget host;

@@ -173,6 +173,7 @@ TEST(EditorWidget, WheelNotchesScrollTheText) {
   EXPECT_EQ(rig.e.FView.Row, 1);  // the wheel moves the view, not the cursor
   rig.Settle();
   EXPECT_EQ(rig.e.VScroll.Position(), 4);
+  rig.Grab("editor_widget_scrolled.png");
 }
 
 TEST(EditorWidget, ScrollBarsFollowTheWidgetsEdges) {
