@@ -84,6 +84,8 @@ class DeviceProgrammer {
   void btnDbg_DBGClick() { link_.DBG_DebugOnISPPins(false); }
   void btnSetInternalClick();
   void btnUpdateProgrammerClick();
+  void btnNextProgrammerClick() { link_.FindPort(); }
+  void Button1Click() { link_.EnumAvailableProgrammers(); }
 
   // A command of the page is under way.
   bool Busy() const { return busy_ > 0; }
