@@ -21,8 +21,11 @@
 #include "platform/TextFile.h"
 #include "programmer/JennicRAMLoader.h"
 #include "programmer/ProgrammerPort.h"
-#include "programmer/USB_Prog_AVR.h"
+#include "programmer/USB_Prog_DBG.h"
+#include "shell/DeviceProgrammer.h"
+#include "shell/HeadlessAssembly.h"
 #include "shell/ProgImageFile.h"
+#include "shell/Workbench.h"
 #include "shell/qt/ProgSerialPort.h"
 
 namespace {
@@ -84,7 +87,7 @@ class TerminalProgress : public programmer::ProgressView {
   int last_ = -1;
 };
 
-// The link and its serial port, as the workbench wires them.
+// The workbench's objects, with the link on the serial port as the window wires it.
 struct Session {
   explicit Session(const Options& o)
       : options(o),
@@ -92,18 +95,25 @@ struct Session {
                                     new shell::SerialPortList(shell::ExtraProgrammerPortsFromEnvironment()))
                                 : std::unique_ptr<programmer::PortListProvider>(
                                       new programmer::SinglePortList(o.port, shell::kExtraPortName))),
-        link(platform::TickSource{}, portList.get()),
-        host(link, serial, *portList) {
-    host.bEnableProgTab = true;
-    host.Attach();
-    host.OnProgReport = Print;
+        bench(Setup(serial, portList.get())),
+        link(bench.Programmer),
+        host(bench.Port) {
+    bench.OnProgReport = Print;
+    // The version command prints the version itself.
+    link.OnHaveVersionString = nullptr;
     serial.OnBytes = [this](const uint8_t* data, size_t count) { host.RxBytes(data, count); };
-    link.OnReport = Print;
     link.Pump.SetHook(shell::PumpQtEvents);
     link.ProgressBar = &progress;
     link.AVR_Speed = o.speed;
     link.SetJennicRAMLoaderFile(o.jennicLoader);
     if (o.jennicMAC) link.MAC_New = *o.jennicMAC;
+  }
+
+  static shell::WorkbenchSetup Setup(shell::ProgSerialPort& serial, programmer::PortListProvider* ports) {
+    shell::WorkbenchSetup setup;
+    setup.Device = &serial;
+    setup.Ports = ports;
+    return setup;
   }
 
   static void Print(const std::string& line) {
@@ -115,8 +125,11 @@ struct Session {
   const Options& options;
   std::unique_ptr<programmer::PortListProvider> portList;
   shell::ProgSerialPort serial;
-  programmer::TUSB_ProgAVR link;
-  programmer::ProgrammerPort host;
+  shell::Workbench bench;
+  programmer::TUSB_ProgDBG& link;
+  programmer::ProgrammerPort& host;
+  // The source `update` assembled, before any port is opened.
+  std::unique_ptr<shell::HeadlessAssembly> assembly;
   TerminalProgress progress;
   // The image a write command was given, read before any port is opened.
   std::vector<uint8_t> input;
@@ -266,6 +279,29 @@ int RunJennicSealLoaderInSession(Session& s, const std::string& file) {
   return RunJennicSealLoader(file, s.options.jennicLoader);
 }
 
+// The Write AVR button of the window: the settings the source placed in its images decide the
+// supply, the flash and EEPROM bytes and the fuses; the page's report lines are printed.
+int RunUpdate(Session& s, const std::string& source) {
+  assembler::AsmContext& A = s.assembly->Context();
+  shell::DeviceProgrammer page(s.link, A.Images, A.Parts);
+  page.OnReport = Session::Print;
+  s.link.AVR_EraseProgData();
+  const bool ok = page.UpdateAVR("All done, AVR is now running the reset code");
+  s.progress.Finish();
+  return ok ? kExitSuccess : Fail(kExitFailed, source, "the device was not updated");
+}
+
+// Assembles the source of `update`; an exit status when it does not assemble.
+std::optional<int> AssembleSource(Session& s, const std::string& source) {
+  s.assembly = std::make_unique<shell::HeadlessAssembly>();
+  std::string error;
+  const bool ok = s.assembly->RunFile(source, error);
+  if (!error.empty()) return Fail(kExitUsage, source, error);
+  if (ok) return std::nullopt;
+  for (const std::string& line : s.assembly->ReportLines()) std::fprintf(stderr, "%s\n", line.c_str());
+  return Fail(kExitUsage, source, "did not assemble");
+}
+
 // Another command joins by adding its line here.
 const Command kCommands[] = {
     {"version", Arg::None, false, nullptr, RunVersion, "print the programmer's version"},
@@ -280,6 +316,8 @@ const Command kCommands[] = {
     {"jennic-read", Arg::File, false, nullptr, RunJennicRead, "read the Jennic's whole flash into FILE"},
     {"jennic-seal-loader", Arg::File, false, nullptr, RunJennicSealLoaderInSession,
      "make the --jennic-loader file from the RAM bootloader's 2426 bytes of code in FILE"},
+    {"update", Arg::File, false, nullptr, RunUpdate,
+     "assemble FILE and write it as the Write AVR button does: supply, flash, EEPROM, fuses"},
 };
 
 const Command* FindCommand(const std::string& name) {
@@ -419,6 +457,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Session session(options);
   session.input = std::move(input);
+  if (command.run == RunUpdate) {
+    if (const auto failed = AssembleSource(session, options.argument)) return *failed;
+  }
   if (const auto failed = Connect(session)) return *failed;
   if (options.voltage && !session.link.CMD_SetVoltage(*options.voltage)) {
     return Fail(kExitFailed, "voltage", "the supply did not reach " + std::to_string(*options.voltage) + " V");

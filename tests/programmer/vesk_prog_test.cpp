@@ -18,6 +18,7 @@
 #include "platform/Pump.h"
 #include "platform/TextFile.h"
 #include "programmer/JennicRAMLoader.h"
+#include "shell/HeadlessAssembly.h"
 
 extern char** environ;
 
@@ -342,6 +343,55 @@ TEST(VeskProg, JennicFilesAreCheckedFirst) {
     EXPECT_EQ(r.status, 2) << c.err;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// `update` as the Write AVR button runs it: the sample's settings block asks for 5 V, speed 8,
+// its program, four EEPROM bytes and the low and high fuses.
+TEST(VeskProg, UpdateWritesWhatTheSourceAsksFor) {
+  Device d;
+  REQUIRE_PTY(d);
+  const std::string source = VESK_SOURCE_DIR "/examples/counter_vars.asm";
+  shell::HeadlessAssembly reference;
+  std::string error;
+  ASSERT_TRUE(reference.RunFile(source, error)) << error;
+  const auto& images = reference.Context().Images;
+  uint32_t flashBytes = 0;
+  for (int i = 0; i < 4; ++i) flashBytes |= static_cast<uint32_t>(images.ProgSettingsImage[32 + i]) << (8 * i);
+  ASSERT_GT(flashBytes, 40u);
+
+  const RunResult r = d.Run({"update", source});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* line : {"Programming voltage set to 5.00V", "Programming speed set to 8",
+                           "Device type is set to $88 but not used", "Fuse settings set to low E2 high DD",
+                           "EEROM size set to $000004", "Writing AVR flash", "AVR flash written", "AVR EEROM written",
+                           "All done, AVR is now running the reset code"})
+    EXPECT_NE(r.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(d.sim.Pwm, 255);
+  EXPECT_EQ(d.sim.Avr.LastSpeed, 8);
+  for (uint32_t a = 0; a < flashBytes; ++a) ASSERT_EQ(d.sim.Avr.Flash[a], images.FlashImage[a]) << a;
+  EXPECT_EQ(d.sim.Avr.Flash[flashBytes], 0xFF);
+  EXPECT_EQ(d.sim.Avr.EEROM[0], 0x12);
+  EXPECT_EQ(d.sim.Avr.EEROM[3], 0x78);
+  EXPECT_EQ(d.sim.Avr.EEROM[4], 0xFF);
+  EXPECT_EQ(d.sim.Avr.Fuses[0], 0xE2);
+  EXPECT_EQ(d.sim.Avr.Fuses[1], 0xDD);
+  EXPECT_EQ(d.sim.Avr.Fuses[2], 0xF9);  // not flagged: left alone
+}
+
+TEST(VeskProg, UpdateOfASourceWithErrorsOpensNoPort) {
+  const std::string source = TempPath("broken.asm");
+  ASSERT_TRUE(platform::WriteTextLines(source, {"  ldi r16, #missing"}));
+  const RunResult r = RunVeskProg({"--port", "/dev/null/none", "update", source});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Label Not Found"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("did not assemble"), std::string::npos) << r.err;
+  const RunResult missing = RunVeskProg({"--port", "/dev/null/none", "update", TempPath("absent.asm")});
+  EXPECT_EQ(missing.status, 2);
+  std::remove(source.c_str());
 }
 
 }  // namespace

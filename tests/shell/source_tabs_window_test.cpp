@@ -186,6 +186,12 @@ TEST_F(WindowSettingsTest, AFirstStartShowsTheDefaultsAndItsCloseWritesThemAllAs
   }
   EXPECT_EQ(Settings(), written);
   EXPECT_TRUE(dialogs.Log.empty());
+  shell::MainWindow shot("", &dialogs);
+  QWidget* config = shot.Page("tsConfiguration");
+  shot.pcMainApp()->setCurrentWidget(config);
+  config->resize(900, 480);
+  QCoreApplication::processEvents();
+  config->grab().save(QString::fromStdString(shelltest::ScreenshotPath("config_page")));
 }
 
 TEST_F(WindowSettingsTest, TheStoredMainSourceLoadsAndACommandLineOneThatCantBeReadIsReported) {
