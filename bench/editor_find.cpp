@@ -33,6 +33,7 @@ void Load(editor::TCVTEditor& e, int lines) {
 struct Result {
   double ms = 0;
   int found = 0;
+  editor::TWorkCount work;  // the editor's own count of the lines and chain steps visited
 };
 
 // Runs the search until it hands on to the next document; Replace replaces each match.
@@ -48,6 +49,7 @@ Result Run(int lines, bool replace) {
   e.FFindOptions.Whole = true;
   Result r;
   e.UndoFreeAll();
+  e.Work = {};
   const auto start = Clock::now();
   if (replace) {
     e.EditBegin();
@@ -65,6 +67,7 @@ Result Run(int lines, bool replace) {
   }
   if (replace) e.EditCommit();
   r.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  r.work = e.Work;
   if (replace && e.GetLineText(lines) != "        ldi     r16,$1F     ; line " + std::to_string(lines)) {
     std::fprintf(stderr, "bench-editor-find: the last line was not replaced\n");
     std::exit(1);
@@ -82,15 +85,17 @@ int main(int argc, char** argv) {
   for (bool replace : {false, true}) {
     for (int lines : {10000, 100000}) {
       std::vector<double> times;
-      int found = 0;
+      Result last;
       for (int i = 0; i < runs; ++i) {
-        const Result r = Run(lines, replace);
-        times.push_back(r.ms);
-        found = r.found;
+        last = Run(lines, replace);
+        times.push_back(last.ms);
       }
       std::sort(times.begin(), times.end());
-      std::printf("%-8s %7d lines  %7d matches  median %8.1f ms  (%.2f us a match)\n", replace ? "replace" : "find", lines,
-                  found, times[times.size() / 2], 1000.0 * times[times.size() / 2] / std::max(1, found));
+      const double median = times[times.size() / 2];
+      std::printf("%-8s %7d lines  %7d matches  median %8.1f ms  (%.2f us a match)  view lines %llu, chain steps %llu\n",
+                  replace ? "replace" : "find", lines, last.found, median, 1000.0 * median / std::max(1, last.found),
+                  static_cast<unsigned long long>(last.work.ViewLines),
+                  static_cast<unsigned long long>(last.work.ChainSteps));
     }
   }
   return 0;

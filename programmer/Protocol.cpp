@@ -61,8 +61,13 @@ const TBoardCommand* FindBoardCommand(uint8_t code) {
 
 using F = TFieldForm;
 
-const std::vector<TFieldSpec> kRetrySoonFields = {
-    {0, 3, F::ID, "trans "}, {3, 1, F::D, "channel "}, {4, 2, F::H4, "Pan $"}};
+// The tables are built on first use, so a decoder made while another unit's statics are being
+// initialised never meets an unbuilt one.
+const std::vector<TFieldSpec>& RetrySoonFields() {
+  static const std::vector<TFieldSpec> fields = {
+      {0, 3, F::ID, "trans "}, {3, 1, F::D, "channel "}, {4, 2, F::H4, "Pan $"}};
+  return fields;
+}
 
 int32_t LayoutLength(const std::vector<TFieldSpec>& fields) {
   return fields.empty() ? 0 : fields.back().Offset + fields.back().Width;
@@ -100,28 +105,41 @@ std::vector<TFieldSpec> LSuccess(bool withChannels) {
   return fields;
 }
 
-const std::vector<TFieldSpec> kK1Success = {
-    {0, 3, F::ID, "trans "},      {3, 1, F::D, "channel "},   {4, 2, F::H4, "Pan $"},
-    {6, 2, F::D, "Log Cycle "},   {8, 2, F::D, "TimeToNext "}, {10, 2, F::D, "NoOfCycles "},
-    {12, 2, F::D, "AverageCnt "}, {14, 1, F::D, "SampleCnt "}, {15, 1, F::H2, "SampleFlags "}};
+std::vector<TFieldSpec> K1Success() {
+  return {{0, 3, F::ID, "trans "},      {3, 1, F::D, "channel "},   {4, 2, F::H4, "Pan $"},
+          {6, 2, F::D, "Log Cycle "},   {8, 2, F::D, "TimeToNext "}, {10, 2, F::D, "NoOfCycles "},
+          {12, 2, F::D, "AverageCnt "}, {14, 1, F::D, "SampleCnt "}, {15, 1, F::H2, "SampleFlags "}};
+}
 
-const TBoardLayouts kK1Layouts = {
-    {{0, 1, F::H2, "tag "}, {1, 4, F::H8, "tilt $"}, {5, 3, F::ID, "tag "}, {8, 3, F::ID, "trans "},
-     {11, 1, F::D, "channel "}, {12, 2, F::H4, "Pan $"}, {14, 1, F::R, ""}},
-    kK1Success};
+const TBoardLayouts& K1Layouts() {
+  static const TBoardLayouts layouts = {
+      {{0, 1, F::H2, "tag "}, {1, 4, F::H8, "tilt $"}, {5, 3, F::ID, "tag "}, {8, 3, F::ID, "trans "},
+       {11, 1, F::D, "channel "}, {12, 2, F::H4, "Pan $"}, {14, 1, F::R, ""}},
+      K1Success()};
+  return layouts;
+}
 
-const TBoardLayouts kK1_5148Layouts = {
-    {{0, 1, F::H2, "tag "}, {1, 4, F::H8, "tilt $"}, {5, 3, F::ID, "trans "}, {8, 1, F::D, "channel "},
-     {9, 2, F::H4, "Pan $"}, {11, 1, F::R, ""}},
-    kK1Success};
+const TBoardLayouts& K1_5148Layouts() {
+  static const TBoardLayouts layouts = {
+      {{0, 1, F::H2, "tag "}, {1, 4, F::H8, "tilt $"}, {5, 3, F::ID, "trans "}, {8, 1, F::D, "channel "},
+       {9, 2, F::H4, "Pan $"}, {11, 1, F::R, ""}},
+      K1Success()};
+  return layouts;
+}
 
-const TBoardLayouts kL1Layouts = {
-    {{0, 1, F::H2, "tag "}, {1, 2, F::H4, "therm "}, {3, 4, F::H8, "wire $"}, {7, 2, F::D, "wire cnt "},
-     {9, 2, F::D, "coil z "}, {11, 3, F::ID, "tag "}, {14, 3, F::ID, "trans "}, {17, 1, F::D, "channel "},
-     {18, 2, F::H4, "Pan $"}, {20, 1, F::R, ""}},
-    LSuccess(false)};
+const TBoardLayouts& L1Layouts() {
+  static const TBoardLayouts layouts = {
+      {{0, 1, F::H2, "tag "}, {1, 2, F::H4, "therm "}, {3, 4, F::H8, "wire $"}, {7, 2, F::D, "wire cnt "},
+       {9, 2, F::D, "coil z "}, {11, 3, F::ID, "tag "}, {14, 3, F::ID, "trans "}, {17, 1, F::D, "channel "},
+       {18, 2, F::H4, "Pan $"}, {20, 1, F::R, ""}},
+      LSuccess(false)};
+  return layouts;
+}
 
-const TBoardLayouts kL8_5148Layouts = {L8SetValues(), LSuccess(true)};
+const TBoardLayouts& L8_5148Layouts() {
+  static const TBoardLayouts layouts = {L8SetValues(), LSuccess(true)};
+  return layouts;
+}
 
 const char* RetryText(uint8_t value) {
   switch (value) {
@@ -142,7 +160,7 @@ int32_t TProtocolBoard::CommandLength(uint8_t Cmd) const {
     case kSetValues:
       return LayoutLength(layouts_.SetValues);
     case kRetrySoon:
-      return LayoutLength(kRetrySoonFields);
+      return LayoutLength(RetrySoonFields());
     case kSuccess:
       return LayoutLength(layouts_.Success);
     default:
@@ -208,7 +226,7 @@ std::string TProtocolBoard::MessageText() const {
       AppendFields(S, layouts_.SetValues);
       break;
     case kRetrySoon:
-      AppendFields(S, kRetrySoonFields);
+      AppendFields(S, RetrySoonFields());
       break;
     case kSuccess:
       AppendFields(S, layouts_.Success);
@@ -252,11 +270,11 @@ void TProtocolBoard::AppendValue(std::string& S, const TFieldSpec& field) const 
   }
 }
 
-TProtocol_K1::TProtocol_K1() : TProtocolBoard(kK1Layouts) {}
-TProtocol_K1_5148::TProtocol_K1_5148() : TProtocolBoard(kK1_5148Layouts) {}
-TProtocol_L1::TProtocol_L1() : TProtocolBoard(kL1Layouts) {}
-TProtocol_L1_5148::TProtocol_L1_5148() : TProtocolBoard(kL1Layouts) {}
-TProtocol_L8_5148::TProtocol_L8_5148() : TProtocolBoard(kL8_5148Layouts) {}
+TProtocol_K1::TProtocol_K1() : TProtocolBoard(K1Layouts()) {}
+TProtocol_K1_5148::TProtocol_K1_5148() : TProtocolBoard(K1_5148Layouts()) {}
+TProtocol_L1::TProtocol_L1() : TProtocolBoard(L1Layouts()) {}
+TProtocol_L1_5148::TProtocol_L1_5148() : TProtocolBoard(L1Layouts()) {}
+TProtocol_L8_5148::TProtocol_L8_5148() : TProtocolBoard(L8_5148Layouts()) {}
 
 // --- the Jennic bootloader ---
 

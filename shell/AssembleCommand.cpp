@@ -1,5 +1,7 @@
 #include "shell/AssembleCommand.h"
 
+#include <exception>
+
 #include "shell/CodeHexDump.h"
 
 namespace shell {
@@ -18,21 +20,16 @@ AssembleCommand::AssembleCommand(assembler::AsmContext& A, SourceRecords& tabs, 
 }
 
 void AssembleCommand::AssBTNClick() {
-  A.Options = CheckBoxes;
-  if (services_.bUseOrtaSysEditor) services_.ClearEditorErrors();
-  if (caption_.Caption() != kAssembleCaption) {
-    // A run is under way (or an exception ended the last one): the assembler stops at its next
-    // check of the flag, and the run it belongs to restores the caption when it returns.
+  if (running_) {
+    // The assembler stops at its next check of the flag; the run restores the caption as it
+    // returns. Nothing else changes under the running passes.
     A.Run.bAbort = true;
     caption_.SetCaption(kAssembleCaption);
     return;
   }
-  if (running_) {
-    // A further click after the abort of a run that has not yet returned: starting a second
-    // assembly inside the first would rebuild the state the first is still reading.
-    A.Run.bAbort = true;
-    return;
-  }
+  if (cbAutoSave && OnSaveAll) OnSaveAll();
+  A.Options = CheckBoxes;
+  if (services_.bUseOrtaSysEditor) services_.ClearEditorErrors();
   if (OnCopyEditorLines) OnCopyEditorLines();
   if (!tabs_.InUse(0) || tabs_.At(0).Lines.empty()) return;
   Run();
@@ -40,11 +37,32 @@ void AssembleCommand::AssBTNClick() {
 
 void AssembleCommand::Run() {
   struct Running {
-    bool& flag;
-    explicit Running(bool& f) : flag(f) { flag = true; }
-    ~Running() { flag = false; }
-  } running(running_);
-  caption_.SetCaption(kAbortCaption);
+    AssembleCommand& c;
+    explicit Running(AssembleCommand& command) : c(command) {
+      c.running_ = true;
+      c.caption_.SetCaption(kAbortCaption);
+      if (c.OnRunning) c.OnRunning(true);
+    }
+    ~Running() {
+      c.running_ = false;
+      c.caption_.SetCaption(kAssembleCaption);
+      if (c.OnRunning) c.OnRunning(false);
+    }
+  } running(*this);
+  bAssembledOK = false;
+  bOutputsWritten = false;
+  try {
+    AssembleAndWrite();
+  } catch (const std::exception& e) {
+    // A binary file that vanished between its test and its mapping, for example: the run ends
+    // with no outputs, and the window stays usable.
+    bAssembledOK = false;
+    report_.Append(std::string("Assembly stopped: ") + e.what());
+    ShowCodeHexDump();
+  }
+}
+
+void AssembleCommand::AssembleAndWrite() {
   report_.Clear();
   status_.SetPanelText(1, "Loading text");
   A.Pump();
@@ -53,12 +71,10 @@ void AssembleCommand::Run() {
 
   bAssembledOK = assembler::Assemble(A);
   ShowCodeHexDump();
-  bOutputsWritten = false;
   if (bAssembledOK) {
-    bOutputsWritten = assembler::WriteOutputs(A);
+    bOutputsWritten = !bWriteOutputs || assembler::WriteOutputs(A);
     if (OnAssembledOK) OnAssembledOK();
   }
-  caption_.SetCaption(kAssembleCaption);
 }
 
 void AssembleCommand::ShowCodeHexDump() {

@@ -50,16 +50,25 @@ class AssembleCommand {
   // The option check boxes, copied into the assembler's flags on every click.
   assembler::AsmOptions CheckBoxes;
 
+  // "Auto save": every changed source is saved before a run starts.
+  bool cbAutoSave = false;
+  std::function<void()> OnSaveAll;
   // Brings the main editor's text into record 0's lines before a run (never during one).
   std::function<void()> OnCopyEditorLines;
   // After a clean run's outputs: the programmer settings and watch variables the source placed.
   std::function<void()> OnAssembledOK;
+  // True as a run starts, false as it ends, however it ends.
+  std::function<void(bool running)> OnRunning;
+  // The outputs the source registered are written after a clean run (not by the headless
+  // assembly that only feeds the disassembler).
+  bool bWriteOutputs = true;
 
   bool bAssembledOK = false;     // the result of the last assembly
   bool bOutputsWritten = false;  // every output of the last clean run could be written
 
-  // A click on Assemble (or its menu entry or tool key). While a run is under way it aborts it.
-  // An exception from the assembler leaves the caption at "ABORT!"; the next click restores it.
+  // A click on Assemble (or its menu entry or tool key). While a run is under way it only sets
+  // the abort flag: no second run starts inside the first, nothing it reads is reloaded. However
+  // the run ends (an exception included, which becomes a report line) the caption is restored.
   void AssBTNClick();
 
   ReportingServices& Services() { return services_; }
@@ -69,6 +78,7 @@ class AssembleCommand {
 
  private:
   void Run();
+  void AssembleAndWrite();
 
   assembler::AsmContext& A;
   SourceRecords& tabs_;

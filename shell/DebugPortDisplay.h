@@ -43,6 +43,22 @@ class DebugDisplayView {
   virtual void ProgReport(const std::string& line) = 0;
 };
 
+// The debug display's lines and reports go to whichever view is attached (the "Serial Debug"
+// page); with none they are dropped.
+class DebugViewRelay : public DebugDisplayView {
+ public:
+  DebugDisplayView* Target = nullptr;
+  void AppendLine(const std::string& line) override {
+    if (Target) Target->AppendLine(line);
+  }
+  void PortControlsChanged(int port) override {
+    if (Target) Target->PortControlsChanged(port);
+  }
+  void ProgReport(const std::string& line) override {
+    if (Target) Target->ProgReport(line);
+  }
+};
+
 // The SOM character a SOM text stands for: its hexadecimal value's low byte, or 13 when the text
 // is not hexadecimal.
 uint8_t SOMCharFromText(const std::string& text);

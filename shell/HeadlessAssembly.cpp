@@ -11,15 +11,17 @@ HeadlessAssembly::HeadlessAssembly() : A_(std::make_unique<assembler::AsmContext
 HeadlessAssembly::~HeadlessAssembly() = default;
 
 bool HeadlessAssembly::Run(const std::string& fileName, std::vector<std::string> lines) {
-  services_.reset();
+  command_.reset();
   A_ = std::make_unique<assembler::AsmContext>();
   sources_ = std::make_unique<SourceRecords>();
+  // A file named here is assembled even when empty (the window does nothing for an empty memo).
+  if (lines.empty()) lines.emplace_back();
   sources_->SetMainSource(fileName, std::move(lines));
-  services_ = std::make_unique<ReportingServices>(*A_, report_, status_, *sources_);
-  A_->Report = services_.get();
-  A_->Sources = sources_.get();
   report_.Lines.clear();
-  return assembler::Assemble(*A_);
+  command_ = std::make_unique<AssembleCommand>(*A_, *sources_, report_, status_, caption_, codeView_);
+  command_->bWriteOutputs = false;
+  command_->AssBTNClick();
+  return command_->bAssembledOK;
 }
 
 bool HeadlessAssembly::RunFile(const std::string& fileName, std::string& error) {

@@ -1,15 +1,16 @@
 #pragma once
-// One assembly without windows, as the headless drivers run it: the main source and the files it
-// includes are read from disk, every line the report memo would get is kept in order, and the
-// disassembler can be pointed at the result.
+// One assembly without windows, through the Assemble command as the window runs it: the main
+// source and the files it includes are read from disk, every line the report memo would get is
+// kept in order, and the disassembler can be pointed at the result. No output file is written.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assembler/AsmContext.h"
 #include "disassembler/DisassemblerContext.h"
+#include "shell/AssembleCommand.h"
+#include "shell/HeadlessSinks.h"
 #include "shell/SourceRecords.h"
-#include "shell/ReportingServices.h"
 
 namespace shell {
 
@@ -34,22 +35,13 @@ class HeadlessAssembly {
   disassembler::AssemblerLink Link() const;
 
  private:
-  class CollectedReport : public ReportList {
-   public:
-    void Append(const std::string& line) override { Lines.push_back(line); }
-    std::vector<std::string> Lines;
-  };
-  class NoStatus : public StatusSink {
-   public:
-    void SetPanelText(int, const std::string&) override {}
-    void SetErrorCounts(const std::string&, const std::string&, const std::string&) override {}
-  };
-
   std::unique_ptr<assembler::AsmContext> A_;
   std::unique_ptr<SourceRecords> sources_;
-  std::unique_ptr<ReportingServices> services_;
   CollectedReport report_;
   NoStatus status_;
+  PlainCaption caption_;
+  NoCodeView codeView_;
+  std::unique_ptr<AssembleCommand> command_;
 };
 
 }  // namespace shell

@@ -155,17 +155,19 @@ bool SourceTabs::bEditorModified(int index) const {
 }
 
 void SourceTabs::LoadEditorFile(int index, const std::string& fileName, int kind) {
-  std::vector<std::string> lines;
-  std::string error;
-  std::string cpu;
-  if (bUseOrtaSysEditor && LoadAsFor(fileName, kind, cpu) != TLoadAs::Text)
-    throw std::runtime_error("\"" + fileName + "\": " + (cpu.empty() ? "formatted documents" : cpu + " block files") +
-                             " can't be read yet");
-  if (!platform::ReadTextLines(fileName, lines, &error))
-    throw std::runtime_error("Can't read \"" + fileName + "\": " + error);
   if (TOurEditor* editor = OurEditor(index)) {
-    editor->SetText(lines);
+    std::string cpu;
+    const TLoadAs as = LoadAsFor(fileName, kind, cpu);
+    const editor::TDocResult r = as == TLoadAs::Document  ? editor->LoadDocument(fileName)
+                                 : as == TLoadAs::OrtaSys ? editor->LoadOrtaSysDocument(fileName, cpu)
+                                                          : editor->LoadTextDocument(fileName);
+    if (!r.Ok()) throw std::runtime_error(r.Message.empty() ? "Can't read \"" + fileName + "\"" : r.Message);
+    editor->EditChangedF = false;
   } else if (PlainMemo* memo = Memo(index)) {
+    std::vector<std::string> lines;
+    std::string error;
+    if (!platform::ReadTextLines(fileName, lines, &error))
+      throw std::runtime_error("Can't read \"" + fileName + "\": " + error);
     memo->SetLines(lines);
     memo->SetModified(false);
   }
@@ -173,18 +175,17 @@ void SourceTabs::LoadEditorFile(int index, const std::string& fileName, int kind
 }
 
 void SourceTabs::SaveEditorFile(int index, const std::string& fileName) {
-  TOurEditor* editor = OurEditor(index);
-  PlainMemo* memo = Memo(index);
-  if (!editor && !memo) return;
-  if (editor && HasCvaExtension(fileName))
-    throw std::runtime_error("\"" + fileName + "\": formatted documents can't be written yet");
-  std::string error;
-  if (!platform::WriteTextLines(fileName, editor ? editor->Text() : memo->Lines(), &error))
-    throw std::runtime_error("Can't write \"" + fileName + "\": " + error);
-  if (editor)
+  if (TOurEditor* editor = OurEditor(index)) {
+    const editor::TDocResult r =
+        HasCvaExtension(fileName) ? editor->SaveDocument(fileName, true) : editor->SaveTextDocument(fileName, true);
+    if (!r.Ok()) throw std::runtime_error(r.Message.empty() ? "Can't write \"" + fileName + "\"" : r.Message);
     editor->EditChangedF = false;
-  else
+  } else if (PlainMemo* memo = Memo(index)) {
+    std::string error;
+    if (!platform::WriteTextLines(fileName, memo->Lines(), &error))
+      throw std::runtime_error("Can't write \"" + fileName + "\": " + error);
     memo->SetModified(false);
+  }
 }
 
 void SourceTabs::ClearEditorText(int index) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
+#include "shell/HeadlessSinks.h"
 #include "shell/SourceRecords.h"
 
 namespace {
@@ -36,27 +36,6 @@ class StdoutReport : public shell::ReportMemo {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);
   }
-};
-
-class NoStatus : public shell::StatusSink {
- public:
-  void SetPanelText(int, const std::string&) override {}
-  void SetErrorCounts(const std::string&, const std::string&, const std::string&) override {}
-};
-
-class PlainCaption : public shell::CommandCaption {
- public:
-  std::string Caption() override { return caption_; }
-  void SetCaption(const std::string& caption) override { caption_ = caption; }
-
- private:
-  std::string caption_ = shell::kAssembleCaption;
-};
-
-class NoCodeView : public shell::CodeView {
- public:
-  void SetLines(const std::vector<std::string>&) override {}
-  bool Shown() const override { return false; }
 };
 
 struct FlagOption {
@@ -137,20 +116,15 @@ int main(int argc, char** argv) {
   sources.SetMainSource(opts.source, std::move(lines));
   assembler::AsmContext A;
   StdoutReport report;
-  NoStatus status;
-  PlainCaption caption;
-  NoCodeView codeView;
+  shell::NoStatus status;
+  shell::PlainCaption caption;
+  shell::NoCodeView codeView;
   shell::AssembleCommand command(A, sources, report, status, caption, codeView);
   command.CheckBoxes = opts.flags;
   command.Services().cbDetailedReports = opts.detail;
 
-  try {
-    command.AssBTNClick();
-  } catch (const std::exception& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "vesk-asm: %s: %s\n", opts.source.c_str(), e.what());
-    return kExitFailed;
-  }
+  // An exception that ends the run (a binary file that vanished) is one more report line.
+  command.AssBTNClick();
   // A file that can't be written has its report line; the others are still written.
   std::fflush(stdout);
   // The process ends here and its memory with it: tearing down the assembler's tables and the

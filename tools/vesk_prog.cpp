@@ -25,6 +25,7 @@
 #include "shell/DeviceProgrammer.h"
 #include "shell/HeadlessAssembly.h"
 #include "shell/ProgImageFile.h"
+#include "shell/Workbench.h"
 #include "shell/qt/ProgSerialPort.h"
 
 namespace {
@@ -86,7 +87,7 @@ class TerminalProgress : public programmer::ProgressView {
   int last_ = -1;
 };
 
-// The link and its serial port, as the workbench wires them.
+// The workbench's objects, with the link on the serial port as the window wires it.
 struct Session {
   explicit Session(const Options& o)
       : options(o),
@@ -94,18 +95,25 @@ struct Session {
                                     new shell::SerialPortList(shell::ExtraProgrammerPortsFromEnvironment()))
                                 : std::unique_ptr<programmer::PortListProvider>(
                                       new programmer::SinglePortList(o.port, shell::kExtraPortName))),
-        link(platform::TickSource{}, portList.get()),
-        host(link, serial, *portList) {
-    host.bEnableProgTab = true;
-    host.Attach();
-    host.OnProgReport = Print;
+        bench(Setup(serial, portList.get())),
+        link(bench.Programmer),
+        host(bench.Port) {
+    bench.OnProgReport = Print;
+    // The version command prints the version itself.
+    link.OnHaveVersionString = nullptr;
     serial.OnBytes = [this](const uint8_t* data, size_t count) { host.RxBytes(data, count); };
-    link.OnReport = Print;
     link.Pump.SetHook(shell::PumpQtEvents);
     link.ProgressBar = &progress;
     link.AVR_Speed = o.speed;
     link.SetJennicRAMLoaderFile(o.jennicLoader);
     if (o.jennicMAC) link.MAC_New = *o.jennicMAC;
+  }
+
+  static shell::WorkbenchSetup Setup(shell::ProgSerialPort& serial, programmer::PortListProvider* ports) {
+    shell::WorkbenchSetup setup;
+    setup.Device = &serial;
+    setup.Ports = ports;
+    return setup;
   }
 
   static void Print(const std::string& line) {
@@ -117,8 +125,9 @@ struct Session {
   const Options& options;
   std::unique_ptr<programmer::PortListProvider> portList;
   shell::ProgSerialPort serial;
-  programmer::TUSB_ProgDBG link;
-  programmer::ProgrammerPort host;
+  shell::Workbench bench;
+  programmer::TUSB_ProgDBG& link;
+  programmer::ProgrammerPort& host;
   TerminalProgress progress;
   // The image a write command was given, read before any port is opened.
   std::vector<uint8_t> input;

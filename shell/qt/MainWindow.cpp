@@ -15,9 +15,14 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QTextCursor>
+#include <QTimer>
+#include <QScreen>
+#include <QGuiApplication>
 #include <exception>
 
 #include "assembler/AsmContext.h"
+#include "assembler/OptionComponents.h"
 #include "editor/qt/EditorWidget.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
@@ -28,6 +33,7 @@
 #include "shell/CVTRegistry.h"
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
+#include "shell/Workbench.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
@@ -37,6 +43,7 @@
 #include "shell/qt/MemoTidy.h"
 #include "shell/qt/MirelHelpWindow.h"
 #include "shell/qt/MirelPage.h"
+#include "shell/qt/OptionsPage.h"
 #include "shell/qt/PlainFindDialog.h"
 #include "shell/qt/QtHistoryMenu.h"
 #include "shell/qt/WindowFileHost.h"
@@ -44,7 +51,9 @@
 #include "shell/qt/QtText.h"
 #include "shell/qt/SourceTabPages.h"
 #include "shell/qt/WindowSettings.h"
+#include "shell/qt/ProgrammerPages.h"
 #include "shell/qt/SerialDebugPage.h"
+#include "shell/qt/WindowWorkbench.h"
 
 namespace shell {
 namespace {
@@ -70,10 +79,14 @@ constexpr PageSpec kPages[] = {
 };
 
 // Pages whose tabs stay hidden at start: the built-in support files are never shown, the
-// disassembler pages until enabled on the Config page, the programmer page until a programmer is found.
+// disassembler pages until enabled on the Config page, the programmer page until the settings say
+// whether "Enable programming tab" is checked.
 constexpr const char* kHiddenAtStart[] = {"tsEditorSettings", "tsMirel", "tsMirelCode", "tsProgrammer"};
 
 constexpr int kPanelWidths[3] = {60, 350, 50};
+constexpr int kCloseRetryMs = 100;
+// Qt has no idle event: a short timer stands in for it.
+constexpr int kIdleMs = 50;
 
 QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromLatin1(caption), parent);
@@ -104,10 +117,10 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
     : QMainWindow(parent), mainSource_(mainSource) {
   if (!dialogs) ownDialogs_ = std::make_unique<QtDialogs>(this);
   dialogs_ = dialogs ? dialogs : ownDialogs_.get();
+  workbench_ = std::make_unique<WindowWorkbench>();
   // The editor mode is read before anything else and holds until the next start.
-  settings_.Load();
-  bUseOrtaSysEditor_ = RegReadBool(settings_, kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser);
-  IdentHashTrieAVR_.FCaseSensitive = true;
+  settings().Load();
+  bUseOrtaSysEditor_ = RegReadBool(settings(), kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser);
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vesk AVR Assembler / Mirel AVR disassembler"));
   pcMainApp_ = new QTabWidget(this);
@@ -125,10 +138,16 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   BuildAssembleCommand();
   BuildDisassemblerPagesAndWindows();
   BuildFileCommandsAndMenus();
-  serialDebug_ = new SerialDebugPage(nullptr, {}, Page("tSerialDbg"));
+  serialDebug_ = new SerialDebugPage(Bench().Debug, Bench().DebugView, Page("tSerialDbg"));
+  Bench().AddConnectionListener([this](bool connected) { serialDebug_->OnProgConnectChange(connected); });
   (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
+  BuildProgrammerPages();
   resize(1000, 700);
+  auto* idle = new QTimer(this);
+  connect(idle, &QTimer::timeout, this, &MainWindow::IdleHandler);
+  idle->start(kIdleMs);
   ExtractFromRegistry();
+  EnableProgTabClick(findChild<QCheckBox*>(QStringLiteral("cbEnableProgTab"))->isChecked());
 }
 
 // Every page that is a class of its own is made here, once, in tab order.
@@ -138,7 +157,7 @@ void MainWindow::BuildPages() {
   connect(config_, &ConfigPage::EnableMirelClicked, this, &MainWindow::cbEnableMirelClick);
   editorSettings_ = std::make_unique<EditorSettingsPage>(Page("tsEditorSettings"));
   // Formatted mode: the support files must exist before the first editor reads its key map.
-  if (bUseOrtaSysEditor_) WriteSupportFiles(editorSettings_->EditorFiles(), IdentHashTrieAVR_);
+  if (bUseOrtaSysEditor_) WriteSupportFiles(editorSettings_->EditorFiles(), Bench().IdentHashTrieAVR);
   tabs_->InitMainSource();
 }
 
@@ -155,12 +174,14 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
       SetStatusText(0, QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
     });
   };
-  tabs_ = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
+  auto tabs = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
+  tabs_ = tabs.get();
+  Bench().UseSources(std::move(tabs));
   tabs_->OnAssemble = [this] { AssBTNClick(); };
   tabs_->OnEditorCreated = [this](TOurEditor& editor) {
     editor.FSymbolSearch = EditorSymbolSearch;
     editor.FIdentSearch = [this](const std::string& s, int32_t posn, int32_t length, int32_t& size, uint32_t& code) {
-      EditorIdentSearch(IdentHashTrieAVR_, s, posn, length, size, code);
+      EditorIdentSearch(Bench().IdentHashTrieAVR, s, posn, length, size, code);
     };
   };
 }
@@ -169,10 +190,11 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_ = std::make_unique<WindowSettings>(*this, *splitter_, *tabs_);
   windowSettings_->CommandLineSource = mainSource_;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
-  SettingsStore(settings_).ExtractFromRegistry(*windowSettings_);
+  SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
+  SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
   // The check box shows the setting; the mode in force is the one read at the start.
   windowSettings_->SetBool("cbSyntaxHighlighting",
-                           RegReadBool(settings_, kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
+                           RegReadBool(settings(), kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
 }
 
 // The main source named by the settings or the command line. One named on the command line that
@@ -192,10 +214,10 @@ void MainWindow::LoadMainSource(const std::string& fileName) {
 }
 
 bool MainWindow::SaveToRegistry() {
-  SettingsStore(settings_).SaveToRegistry(*windowSettings_);
+  SettingsStore(settings()).SaveToRegistry(*windowSettings_);
   std::string error;
-  if (settings_.Save(&error)) return true;
-  dialogs_->ShowError("The settings could not be saved to " + settings_.Path() + ": " + error);
+  if (settings().Save(&error)) return true;
+  dialogs_->ShowError("The settings could not be saved to " + settings().Path() + ": " + error);
   return false;
 }
 
@@ -208,10 +230,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::DebugMemoClick() {
   const QTextCursor c = mDebugMemo_->textCursor();
-  command_->Services().DebugMemoClick(MemoLines(mDebugMemo_), c.blockNumber(), c.positionInBlock());
+  Command().Services().DebugMemoClick(MemoLines(mDebugMemo_), c.blockNumber(), c.positionInBlock());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The page shows the workbench's display, and the option controls stand on the window's
+  // pages: both go before the workbench.
+  progPages_.reset();
+  delete serialDebug_;
+  Assembly().OptionControls.Host = nullptr;
+  Assembly().OptionControls.OptionComponentList.clear();
+}
+
+Workbench& MainWindow::Bench() { return workbench_->Bench(); }
+SettingsFile& MainWindow::settings() { return Bench().Settings; }
+assembler::TStringHashTrie& MainWindow::IdentHashTrieAVR() { return Bench().IdentHashTrieAVR; }
+assembler::AsmContext& MainWindow::Assembly() { return Bench().A(); }
+AssembleCommand& MainWindow::Command() { return Bench().Command(); }
 
 QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) {
   QWidget* host = Page(page);
@@ -229,7 +264,7 @@ QPlainTextEdit* MainWindow::AddReadOnlyMemo(const char* page, const char* name) 
 // definition help and the find dialog.
 void MainWindow::BuildDisassemblerPagesAndWindows() {
   mirelCode_ = new CodeViewPage(Page("tsMirelCode"), "MirelHexMemo");
-  mirel_ = new MirelPage(Page("tsMirel"), AssemblerLinkOf(A_),
+  mirel_ = new MirelPage(Page("tsMirel"), Bench().AssemblerLink(),
                          [this](const std::vector<std::string>& lines) { mirelCode_->SetLines(lines); });
   mirel_->Logic().ShowMirelHexDump();
   history_ = new HistoryForm(this);
@@ -353,11 +388,76 @@ void MainWindow::btnSetFontClick() {
 
 // Every close request writes the settings, also one that a save prompt then cancels.
 void MainWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (Bench().Busy()) {
+    // What the run or the command uses must not be freed under it: ask again once it has ended.
+    if (!closePending_) {
+      closePending_ = true;
+      QTimer::singleShot(kCloseRetryMs, this, [this] {
+        closePending_ = false;
+        close();
+      });
+    }
+    return;
+  }
   SaveToRegistry();
-  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel)
-    event->ignore();
-  else
-    event->accept();
+  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel) return;
+  assembler::FreeOptionComponents(Assembly().OptionControls);
+  event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  CentreIfOffScreen();
+}
+
+void MainWindow::CentreIfOffScreen() {
+  const QRect frame = frameGeometry();
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().intersects(frame)) return;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  const QRect area = primary->geometry();
+  move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+}
+
+void MainWindow::IdleHandler() {
+  const int index = ActiveSourceTab();
+  if (index < 0 || !tabs_->HasTab(index)) return;
+  if (TOurEditor* editor = tabs_->OurEditor(index)) {
+    StatusPanel(0)->setText(ToQString(tabs_->GetEditorPosition(editor)));
+    return;
+  }
+  QWidget* sheet = pcVesk()->currentWidget();
+  auto* memo = qobject_cast<QPlainTextEdit*>(sheet);
+  if (memo == nullptr && sheet != nullptr) memo = sheet->findChild<QPlainTextEdit*>();
+  if (memo == nullptr) return;
+  const QTextCursor c = memo->textCursor();
+  StatusPanel(0)->setText(QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+}
+
+void MainWindow::BuildOptionsPage() {
+  auto* group = findChild<QGroupBox*>(QStringLiteral("gbAssemble"));
+  options_ = new OptionsPage(Page("tsOptions"), pcMainApp_, group, VeskHexMemo_);
+  Assembly().OptionControls.Host = options_;
+  auto* flush = group->findChild<QPushButton*>(QStringLiteral("btnFlushOptions"));
+  Command().OnRunning = [this, flush](bool running) {
+    options_->SetRunning(running);
+    flush->setEnabled(!running);
+  };
+  connect(options_->btnOptionAssemble(), &QPushButton::clicked, this, &MainWindow::btnOptionAssembleClick);
+  connect(flush, &QPushButton::clicked, this, &MainWindow::btnFlushOptionsClick);
+}
+
+void MainWindow::btnOptionAssembleClick() {
+  pcMainApp_->setCurrentWidget(Page("tsSource"));
+  btnAssemble_->click();
+}
+
+void MainWindow::btnFlushOptionsClick() {
+  if (!Command().Running()) assembler::FreeOptionComponents(Assembly().OptionControls);
 }
 
 void MainWindow::cbEnableMirelClick(bool enabled) {
@@ -365,42 +465,61 @@ void MainWindow::cbEnableMirelClick(bool enabled) {
 }
 
 void MainWindow::BuildAssembleCommand() {
-  A_ = std::make_unique<assembler::AsmContext>();
-  A_->Pump.SetHook([] { QCoreApplication::processEvents(); });
-  A_->Outputs.OnShowSymbols = [this](const std::vector<std::string>& lines) { SetMemoLines(mSymbols_, lines); };
+  Assembly().Outputs.OnShowSymbols = [this](const std::vector<std::string>& lines) { SetMemoLines(mSymbols_, lines); };
   report_ = std::make_unique<MemoReport>(mDebugMemo_);
   status_ = std::make_unique<WindowStatus>(panels_, counts_);
   caption_ = std::make_unique<ButtonCaption>(btnAssemble_);
   codeView_ = std::make_unique<MemoCodeView>(VeskHexMemo_);
-  A_->IdentHashTrieAVR = &IdentHashTrieAVR_;
-  command_ = std::make_unique<AssembleCommand>(*A_, *tabs_, *report_, *status_, *caption_, *codeView_);
-  command_->Services().bUseOrtaSysEditor = bUseOrtaSysEditor_;
-  command_->OnCopyEditorLines = [this] { CopyEditorLines(); };
+  AssembleCommand& command = Bench().MakeAssembleCommand(*report_, *status_, *caption_, *codeView_);
+  command.OnCopyEditorLines = [this] { CopyEditorLines(); };
+  command.Services().bUseOrtaSysEditor = bUseOrtaSysEditor_;
   connect(btnAssemble_, &QPushButton::clicked, this, &MainWindow::btnAssembleClick);
+  BuildOptionsPage();
 }
 
 // Before a run: the text of every tab becomes the copy the run reads (in formatted mode after the
 // token file has dropped the label names of the last run from the highlight trie).
 void MainWindow::CopyEditorLines() {
-  if (bUseOrtaSysEditor_) LoadTokenFile(IdentHashTrieAVR_);
+  if (bUseOrtaSysEditor_) LoadTokenFile(Bench().IdentHashTrieAVR);
   tabs_->CopyAllEditorLines();
   tabs_->bRunning = true;
 }
 
 void MainWindow::btnAssembleClick() {
-  bProgReportToStatus_ = false;
+  progPages_->AssembleClicked();
   AssBTNClick();
+}
+
+// The "Programmer" and "Vars" pages on the workbench: the link's reports and RAM reads, the
+// source page's WriteAVR button, pb1 in the status bar, the variable file saved with the sources.
+void MainWindow::BuildProgrammerPages() {
+  ProgrammerPages::WindowHooks hooks;
+  hooks.ShowCodeHexDump = [this] { Command().ShowCodeHexDump(); };
+  hooks.SetStatusText = [this](const std::string& text) { SetStatusText(1, ToQString(text)); };
+  hooks.ShowError = [this](const std::string& text) { dialogs_->ShowError(text); };
+  progPages_ = std::make_unique<ProgrammerPages>(Bench(), Page("tsProgrammer"), Page("tsShowVars"), statusBar(),
+                                                 std::move(hooks));
+  connect(findChild<QPushButton*>(QStringLiteral("btnWriteAVR2")), &QPushButton::clicked, this,
+          [this] { progPages_->WriteAVR2Clicked(); });
+  connect(config_, &ConfigPage::EnableProgTabClicked, this, &MainWindow::EnableProgTabClick);
+  fileHost_->OnSaveVarDefFile = [this] { return progPages_->SaveVarDefFile(); };
+}
+
+// The programmer page and the debug page are shown exactly while the box is checked.
+void MainWindow::EnableProgTabClick(bool enabled) {
+  Bench().Port.bEnableProgTab = enabled;
+  for (const char* name : {"tsProgrammer", "tSerialDbg"})
+    pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), enabled);
 }
 
 void MainWindow::AssBTNClick() {
   try {
-    command_->AssBTNClick();
+    Command().AssBTNClick();
   } catch (const std::exception& e) {
-    // The run ends here with the button still reading "ABORT!"; the next click restores it.
-    tabs_->bRunning = command_->Running();
+    // The run itself reports what ends it; this is a save before it that failed.
     dialogs_->ShowError(e.what());
   }
-  tabs_->bRunning = command_->Running();
+  tabs_->bRunning = Command().Running();
 }
 
 QWidget* MainWindow::AddPage(const char* name, const QString& caption) {

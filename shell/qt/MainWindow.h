@@ -24,12 +24,16 @@ class QWidget;
 namespace shell {
 
 class AssembleCommand;
+class OptionsPage;
+class Workbench;
+class WindowWorkbench;
 class Dialogs;
 class MemoReport;
 class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
 class SerialDebugPage;
+class ProgrammerPages;
 class MirelPage;
 class CodeViewPage;
 class AboutForm;
@@ -66,13 +70,29 @@ class MainWindow : public QMainWindow {
   const std::string& MainSourceArgument() const { return mainSource_; }
 
   // The assembler behind the Assemble button; its pump keeps the window alive during a run.
-  assembler::AsmContext& Assembly() { return *A_; }
-  AssembleCommand& Command() { return *command_; }
+  assembler::AsmContext& Assembly();
+  AssembleCommand& Command();
+  // The objects of the window's life cycle: assembler, link, decoders, watch variables, settings.
+  Workbench& Bench();
+  WindowWorkbench& WindowBench() { return *workbench_; }
   Dialogs& Dlg() { return *dialogs_; }
   SerialDebugPage* SerialDebug() const { return serialDebug_; }
+  // The "Programmer" and "Vars" pages with the programmer page's logic.
+  ProgrammerPages& ProgPages() const { return *progPages_; }
+  // "Enable programming tab" on the Config page.
+  void EnableProgTabClick(bool enabled);
 
   void btnAssembleClick();
   void AssBTNClick();
+  // The Options page with the source's option controls; its button assembles from the source page.
+  OptionsPage& Options() const { return *options_; }
+  void btnOptionAssembleClick();
+  // Removes every option control the sources placed (not while a run reads them).
+  void btnFlushOptionsClick();
+  // Run when the event queue is empty: the caret of the active source into status panel 0.
+  void IdleHandler();
+  // A window that lies on no screen is moved to the middle of the primary one.
+  void CentreIfOffScreen();
 
   // The editor mode, fixed when the window is made from the setting "UseOrtaSysEditor": plain
   // memos (false) or formatted editors with line marks (true).
@@ -80,7 +100,7 @@ class MainWindow : public QMainWindow {
   SourceTabs& Sources() { return *tabs_; }
   SourceTabPages& SourcePages() { return *tabPages_; }
   ConfigPage& Config() const { return *config_; }
-  assembler::TStringHashTrie& IdentHashTrieAVR() { return IdentHashTrieAVR_; }
+  assembler::TStringHashTrie& IdentHashTrieAVR();
   // Every setting written to the settings file (each close request does it); false when the
   // file can't be written, which is reported.
   bool SaveToRegistry();
@@ -114,29 +134,33 @@ class MainWindow : public QMainWindow {
   void btnSetFontClick();
 
  protected:
-  // The close request: every changed source and the definition are offered for saving first.
+  // The close request: deferred while an assembly or a programmer command runs; then every
+  // changed source and the definition are offered for saving, and only a close that goes ahead
+  // removes the source's option controls.
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* AddPage(const char* name, const QString& caption);
   QWidget* BuildSourcePage();
   void BuildPages();
   void BuildSourceTabs(QTabWidget* pcVesk);
+  SettingsFile& settings();
   void ExtractFromRegistry();
   void LoadMainSource(const std::string& fileName);
   bool eventFilter(QObject* watched, class QEvent* event) override;
   void BuildStatusBar();
   QPlainTextEdit* AddReadOnlyMemo(const char* page, const char* name);
   void BuildAssembleCommand();
+  void BuildOptionsPage();
   void CopyEditorLines();
   void BuildDisassemblerPagesAndWindows();
   void BuildFileCommandsAndMenus();
+  void BuildProgrammerPages();
   friend class WindowFileHost;
 
   std::string mainSource_;
-  SettingsFile settings_;
   bool bUseOrtaSysEditor_ = false;
-  assembler::TStringHashTrie IdentHashTrieAVR_;
   QTabWidget* pcMainApp_ = nullptr;
   QLabel* panels_[3] = {};
   QLabel* counts_[3] = {};
@@ -145,22 +169,25 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* mDebugMemo_ = nullptr;
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
-  bool bProgReportToStatus_ = false;
-  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg; no link is bound to it yet
+  SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg, showing the workbench's display
 
+  std::unique_ptr<Dialogs> ownDialogs_;
+  Dialogs* dialogs_ = nullptr;
   std::unique_ptr<SourceTabPages> tabPages_;
-  std::unique_ptr<SourceTabs> tabs_;
+  // Made first (it holds the settings store) and freed after everything declared below, which
+  // refers to it; it owns the source tabs, which outlive no part of tabPages_.
+  std::unique_ptr<WindowWorkbench> workbench_;
+  SourceTabs* tabs_ = nullptr;  // the workbench's source table
   std::unique_ptr<WindowSettings> windowSettings_;
   ConfigPage* config_ = nullptr;
   std::unique_ptr<EditorSettingsPage> editorSettings_;
-  std::unique_ptr<Dialogs> ownDialogs_;
-  Dialogs* dialogs_ = nullptr;
-  std::unique_ptr<assembler::AsmContext> A_;
   std::unique_ptr<MemoReport> report_;
   std::unique_ptr<WindowStatus> status_;
   std::unique_ptr<ButtonCaption> caption_;
   std::unique_ptr<MemoCodeView> codeView_;
-  std::unique_ptr<AssembleCommand> command_;
+  OptionsPage* options_ = nullptr;
+  bool closePending_ = false;  // a close request waits for the run or command under way
+  bool shown_ = false;
 
   MirelPage* mirel_ = nullptr;
   CodeViewPage* mirelCode_ = nullptr;
@@ -176,6 +203,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<QtHistoryMenu> reopenMenu_;
   PlainFindDialog* plainFind_ = nullptr;
   PlainMemoFind plainFindState_;
+  // Freed before the workbench, whose link and watch rows its pages show.
+  std::unique_ptr<ProgrammerPages> progPages_;
 };
 
 }  // namespace shell

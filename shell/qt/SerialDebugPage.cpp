@@ -47,8 +47,19 @@ QSpinBox* NumberEdit(QWidget* parent, const QString& name, int low, int high) {
 
 SerialDebugPage::SerialDebugPage(programmer::TUSB_ProgDBG* programmer, platform::TickSource clock, QWidget* parent)
     : QWidget(parent) {
+  ownDisplay_ = std::make_unique<DebugPortDisplay>(programmer, *this, std::move(clock));
+  display_ = ownDisplay_.get();
+  Build();
+}
+
+SerialDebugPage::SerialDebugPage(DebugPortDisplay& display, DebugViewRelay& relay, QWidget* parent)
+    : QWidget(parent), display_(&display), relay_(&relay) {
+  relay.Target = this;
+  Build();
+}
+
+void SerialDebugPage::Build() {
   setObjectName(QStringLiteral("SerialDebugPage"));
-  display_ = std::make_unique<DebugPortDisplay>(programmer, *this, std::move(clock));
   auto* layout = new QVBoxLayout(this);
   group_ = BuildGroup();
   layout->addWidget(group_);
@@ -69,7 +80,9 @@ SerialDebugPage::SerialDebugPage(programmer::TUSB_ProgDBG* programmer, platform:
   for (int port = 1; port <= 2; ++port) ShowControls(port);
 }
 
-SerialDebugPage::~SerialDebugPage() = default;
+SerialDebugPage::~SerialDebugPage() {
+  if (relay_ && relay_->Target == this) relay_->Target = nullptr;
+}
 
 QGroupBox* SerialDebugPage::BuildGroup() {
   auto* group = Named(new QGroupBox(QStringLiteral("Debug protocol support (experimental)"), this),

@@ -38,6 +38,8 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
   // `programmer` may be null until the window has a link.
   explicit SerialDebugPage(programmer::TUSB_ProgDBG* programmer, platform::TickSource clock = {},
                            QWidget* parent = nullptr);
+  // Shows the workbench's display, whose lines reach this page through `relay` while it lives.
+  SerialDebugPage(DebugPortDisplay& display, DebugViewRelay& relay, QWidget* parent = nullptr);
   ~SerialDebugPage() override;
 
   DebugPortDisplay& Display() { return *display_; }
@@ -76,13 +78,16 @@ class SerialDebugPage : public QWidget, public DebugDisplayView {
     QCheckBox* SOMIsStart = nullptr;
   };
 
+  void Build();
   QGroupBox* BuildGroup();
   QGroupBox* BuildPortGroup(int port, PortControls& controls);
   void ReadControls(int port);
   void ShowControls(int port);
   TDebugPortControls& Model(int port);
 
-  std::unique_ptr<DebugPortDisplay> display_;
+  std::unique_ptr<DebugPortDisplay> ownDisplay_;
+  DebugPortDisplay* display_ = nullptr;
+  DebugViewRelay* relay_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
   QGroupBox* group_ = nullptr;
   QComboBox* combDebugProtocolSelect_ = nullptr;

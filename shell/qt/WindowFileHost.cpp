@@ -21,63 +21,8 @@ namespace {
 constexpr int kDefaultBackupCount = 9;
 }
 
-bool WindowFileHost::HasTab(int index) { return w_.Sources().HasTab(index); }
-
-std::string WindowFileHost::FileName(int index) {
-  return w_.Sources().InUse(index) ? w_.Sources().At(index).FileName : std::string();
-}
-
-void WindowFileHost::SetFileName(int index, const std::string& fileName) { w_.Sources().SetFileName(index, fileName); }
-
-void WindowFileHost::UpdateTabName(int index) { w_.Sources().UpdateTabName(index); }
-
-bool WindowFileHost::bEditorModified(int index) { return w_.Sources().bEditorModified(index); }
-
-bool WindowFileHost::LoadEditorFile(int index, const std::string& fileName, int kind, std::string& error) {
-  if (!HasTab(index)) return false;
-  try {
-    w_.Sources().LoadEditorFile(index, fileName, kind);
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
-  return true;
-}
-
-bool WindowFileHost::SaveEditorFile(int index, const std::string& fileName, std::string& error) {
-  if (!HasTab(index)) return false;
-  try {
-    w_.Sources().SaveEditorFile(index, fileName);
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
-  return true;
-}
-
-void WindowFileHost::ClearEditorText(int index) { w_.Sources().ClearEditorText(index); }
-
-// The text replaces the main source's as an edit would (the tab is then changed).
-void WindowFileHost::SetMainSourceLines(const std::vector<std::string>& lines) {
-  SourceTabs& tabs = w_.Sources();
-  if (TOurEditor* editor = tabs.OurEditor(0)) {
-    editor->SetText(lines);
-    editor->EditChangedF = true;
-  } else if (PlainMemo* memo = tabs.Memo(0)) {
-    memo->SetLines(lines);
-    memo->SetModified(true);
-  }
-}
-
-void WindowFileHost::VeskClearSources() {
-  w_.Sources().VeskClearSources();
-  if (QWidget* sheet = w_.SourcePages().Sheet(0)) w_.pcVesk()->setCurrentWidget(sheet);
-}
-
-void WindowFileHost::ShowSourceTab(int index) {
-  ShowPage("tsSource");
-  if (QWidget* sheet = w_.SourcePages().Sheet(index)) w_.pcVesk()->setCurrentWidget(sheet);
-}
+WindowFileHost::WindowFileHost(MainWindow& window)
+    : SourceTabsFileHost(window.Sources(), window.SourcePages()), w_(window) {}
 
 int WindowFileHost::ActiveSourceTab() { return w_.ActiveSourceTab(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main window as the file commands see it: its source tabs, the disassembler's memos, the
 // symbol memo, the caption, the pages and the Config page's backup settings.
-#include "shell/FileCommands.h"
+#include "shell/SourceTabsFileHost.h"
 
 class QPlainTextEdit;
 
@@ -9,21 +9,11 @@ namespace shell {
 
 class MainWindow;
 
-class WindowFileHost : public FileCommandHost {
+// The source tabs' side is SourceTabsFileHost's; the window adds the rest.
+class WindowFileHost : public SourceTabsFileHost {
  public:
-  explicit WindowFileHost(MainWindow& window) : w_(window) {}
+  explicit WindowFileHost(MainWindow& window);
 
-  bool HasTab(int index) override;
-  std::string FileName(int index) override;
-  void SetFileName(int index, const std::string& fileName) override;
-  void UpdateTabName(int index) override;
-  bool bEditorModified(int index) override;
-  bool LoadEditorFile(int index, const std::string& fileName, int kind, std::string& error) override;
-  bool SaveEditorFile(int index, const std::string& fileName, std::string& error) override;
-  void ClearEditorText(int index) override;
-  void SetMainSourceLines(const std::vector<std::string>& lines) override;
-  void VeskClearSources() override;
-  void ShowSourceTab(int index) override;
   int ActiveSourceTab() override;
 
   std::string ActivePage() override;
@@ -40,6 +30,10 @@ class WindowFileHost : public FileCommandHost {
 
   int BackupCount() override;
   bool SeparateDirs() override;
+  bool SaveVarDefFile() override { return !OnSaveVarDefFile || OnSaveVarDefFile(); }
+
+  // The Vars page's file, saved with the sources; empty: nothing to save.
+  std::function<bool()> OnSaveVarDefFile;
 
  private:
   MainWindow& w_;

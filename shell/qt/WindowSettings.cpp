@@ -56,7 +56,8 @@ void WindowSettings::SetInt(const std::string& control, int64_t value) {
   else if (control == "FormHeight") window_.resize(g.width(), std::max(v, 150));
   else if (control == "Splitter1Top" || control == "pcVeskHeight") {
     QList<int> sizes = splitter_.sizes();
-    if (sizes.size() == 2 && v > 0) {
+    // The current height (nothing stored) leaves the splitter as the window laid it out.
+    if (sizes.size() == 2 && v > 0 && v != sizes[0]) {
       const int total = sizes[0] + sizes[1];
       splitter_.setSizes({v, std::max(total - v, 50)});
     }

@@ -1,6 +1,8 @@
 // Find and replace: positions, options, scopes, events, and stale positions after edits.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "EditorFixture.h"
 
 namespace {
@@ -202,6 +204,42 @@ TEST(Find, RequestCommandsRaiseTheirEvents) {
   keys.Press(editor_test::vk::PAGEUP, editor_test::Ctrl());
   keys.Press(editor_test::vk::PAGEDN, editor_test::ShiftCtrl());
   EXPECT_EQ(std::vector<int>({find, replace, up, down}), std::vector<int>({1, 1, 1, 1}));
+}
+
+TEST(Find, RandomPositionsOptionsAndEditsStayInsideTheLines) {
+  // Under the sanitizers any read past a line stops the test.
+  std::mt19937 random(23);
+  auto below = [&](int n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  FindRig rig({"ab", "xabab", "", "ba ab", "abab"});
+  TCVTEditor& e = rig.e;
+  for (int i = 0; i < 3000; ++i) {
+    e.FindStg = std::string(static_cast<std::size_t>(below(3)), 'a') + (below(2) ? "b" : "");
+    e.ReplaceStg = std::string(static_cast<std::size_t>(below(3)), 'b');
+    e.FFindOptions.fd = below(2) ? fo::TFindDirection::FindReverse : fo::TFindDirection::FindForward;
+    e.FFindOptions.fs = static_cast<fo::TFindScope>(below(3));
+    e.FFindOptions.fc = static_cast<fo::TFindCase>(below(2));
+    e.FFindOptions.fl = static_cast<fo::TFindLine>(below(2));
+    e.FFindOptions.Whole = below(2);
+    e.FFindOptions.Visible = below(2);
+    e.SetSelect(below(12) - 2, below(8) - 1, below(2) ? 65535 : below(12), below(8));
+    e.FindLine = below(8) - 1;
+    e.FindPosn = below(14) - 3;
+    switch (below(5)) {
+      case 0: e.FindFirst(); break;
+      case 1: e.FindNext(); break;
+      case 2: e.ReplNext(); break;
+      case 3: e.Replace(); break;
+      default: e.ReplFirst(); break;
+    }
+    // The document's lines change between finds.
+    if (below(4) == 0) e.SetLineText(1 + below(e.FnLines), std::string(static_cast<std::size_t>(below(6)), 'a') + "b");
+    if (below(50) == 0 && e.FnLines > 2) e.DelLine(e.FnLines);
+    if (below(50) == 0) e.SetLineText(e.CreateNewLineAfter(e.FnLines), "abba");
+    // A replace-all keeps growing lines; start again from short ones now and then.
+    for (int32_t L = 1; L <= e.FnLines; ++L) {
+      if (e.GetLineText(L).size() > 40) e.SetLineText(L, "ab");
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "EditorFixture.h"
 
@@ -13,6 +14,7 @@ using editor::TRecordingCanvas;
 using editor_test::AvrHost;
 using editor_test::LoadLines;
 using editor_test::Paint;
+using editor_test::SetLines;
 using F = editor::TVisibleField;
 
 std::string N(uint32_t v) { return std::to_string(v); }
@@ -344,6 +346,29 @@ TEST(PaintTimer, TheFirstPaintStartsTheTimerThatStampsTimeAndTicksUndo) {
   e.TimerEvent();
   EXPECT_EQ(e.FUndoTicks, ticks + 1);
   EXPECT_EQ(e.TimeDate, editor::PackDosDateTime(now));
+}
+
+TEST(PaintLine, RandomRunsSelectionsAndPlacesStayInsideTheTextAndTheRuns) {
+  // Under the sanitizers any read past the text or the runs stops the test.
+  std::mt19937 random(17);
+  auto below = [&](int n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  TCVTEditor e;
+  SetLines(e, {"x", "y"});
+  TRecordingCanvas canvas;
+  Paint(e, canvas);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(static_cast<std::size_t>(below(40)), 'a');
+    for (char& c : text) c = static_cast<char>(32 + below(90));
+    std::string data(static_cast<std::size_t>(below(24)), '\0');
+    for (char& c : data) c = static_cast<char>(below(4) == 0 ? 1 + below(8) : below(256));
+    editor::TLine& line = e.FLines[2];
+    line.Text = text;
+    line.Data = data;
+    e.FSelectMode = static_cast<editor::TSelectType>(below(3));
+    e.SetSelect(below(60) - 5, below(4), below(70000) % 2 ? 65535 : below(60), below(4));
+    canvas.Calls.clear();
+    e.EditTextRect(canvas, editor::TRect{67 + below(20), 17, 67 + below(800), 34}, 67 - 8 * below(30), 17, 2);
+  }
 }
 
 }  // namespace

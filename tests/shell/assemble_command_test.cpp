@@ -252,23 +252,46 @@ TEST_F(AssembleCommandTest, FurtherClicksBeforeTheAbortedRunReturnsStartNoSecond
   EXPECT_EQ(caption.text, "Assemble");
 }
 
-TEST_F(AssembleCommandTest, AnExceptionLeavesTheAbortCaptionForTheNextClickToRestore) {
-  editorLines = {"  nop"};
+TEST_F(AssembleCommandTest, AnExceptionEndsTheRunWithAReportLineAndTheCaptionRestored) {
+  editorLines = {"  nop", "  output_bin \"out.bin\", 0, 2"};
+  std::vector<bool> running;
+  command.OnRunning = [&](bool r) { running.push_back(r); };
   onPump = [&] {
     if (status.panel1 == "Pass = 1") throw std::runtime_error("the binary file vanished");
   };
-  EXPECT_THROW(command.AssBTNClick(), std::runtime_error);
-  EXPECT_EQ(caption.text, "ABORT!");
-  EXPECT_FALSE(log.Has("code view"));
+  EXPECT_NO_THROW(command.AssBTNClick());
+  EXPECT_EQ(caption.text, "Assemble");
+  EXPECT_FALSE(command.Running());
+  EXPECT_FALSE(command.bAssembledOK);
+  EXPECT_EQ(running, (std::vector<bool>{true, false}));
+  ASSERT_FALSE(memo.lines.empty());
+  EXPECT_EQ(memo.lines.back(), "Assembly stopped: the binary file vanished");
+  EXPECT_TRUE(log.Has("code view"));
+  EXPECT_FALSE(log.Has("assembled ok"));
+  EXPECT_FALSE(fs::exists(dir / "out.bin"));
 
   onPump = nullptr;
-  log.events.clear();
-  command.AssBTNClick();  // restores the caption only
-  EXPECT_EQ(caption.text, "Assemble");
-  EXPECT_EQ(log.events, (Lines{"caption Assemble"}));
-  command.AssBTNClick();  // and the click after it assembles again
+  command.AssBTNClick();  // the next click assembles again
   EXPECT_TRUE(command.bAssembledOK);
   EXPECT_EQ(memo.lines, (Lines{"nErrors = 0 nRedef = 0 nUndef = 0"}));
+}
+
+TEST_F(AssembleCommandTest, AutoSaveRunsBeforeEachRunButNotForTheAbortClick) {
+  editorLines = {"  dw later", "later: nop"};
+  command.OnSaveAll = [&] { log.events.push_back("save all"); };
+  command.AssBTNClick();
+  EXPECT_FALSE(log.Has("save all"));  // the box is not ticked
+
+  command.cbAutoSave = true;
+  log.events.clear();
+  int clicks = 0;
+  onPump = [&] {
+    if (status.panel1 == "Pass = 1" && clicks++ == 0) command.AssBTNClick();
+  };
+  command.AssBTNClick();
+  EXPECT_EQ(log.Count("save all"), 1);
+  EXPECT_EQ(EventsBefore("copy lines"), Lines{"save all"});
+  EXPECT_FALSE(command.bAssembledOK);
 }
 
 }  // namespace

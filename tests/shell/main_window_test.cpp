@@ -39,9 +39,12 @@ TEST(MainWindow, HasThePagesInTabOrderWithTheirCaptions) {
     EXPECT_EQ(tabs->tabText(i).toStdString(), expected[i][1]);
   }
   EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("tsSource"));
-  for (const char* hidden : {"tsEditorSettings", "tsMirel", "tsMirelCode", "tsProgrammer"})
+  for (const char* hidden : {"tsEditorSettings", "tsMirel", "tsMirelCode"})
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window.Page(hidden)))) << hidden;
   EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(window.Page("tsOptions"))));
+  // The programmer pages follow "Enable programming tab", checked on a first start.
+  for (const char* shown : {"tsProgrammer", "tSerialDbg"})
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(window.Page(shown)))) << shown;
 }
 
 TEST(MainWindow, HasTheTitleAssembleGroupAndThreeStatusPanels) {
@@ -193,7 +196,7 @@ TEST_F(AssembleWindow, AClickDuringARunAbortsIt) {
   EXPECT_EQ(Memo("mSymbols")->toPlainText(), symbols);
 }
 
-TEST_F(AssembleWindow, AnExceptionFromTheAssemblerIsShownAndTheNextClicksRecover) {
+TEST_F(AssembleWindow, AnExceptionFromTheAssemblerEndsTheRunWithAReportLine) {
   bool thrown = false;
   window.Assembly().Pump.SetHook([&] {
     if (!thrown && window.StatusPanel(1)->text() == QStringLiteral("Pass = 1")) {
@@ -202,13 +205,10 @@ TEST_F(AssembleWindow, AnExceptionFromTheAssemblerIsShownAndTheNextClicksRecover
     }
   });
   Assemble(QStringLiteral("  nop\n"));
-  ASSERT_EQ(dialogs.Log.size(), 1u);
-  EXPECT_EQ(dialogs.Log[0].Text, "Unable to map data.bin");
-  EXPECT_EQ(dialogs.Log[0].Type, shell::TMsgDlgType::mtError);
-  EXPECT_EQ(Button()->text(), QStringLiteral("ABORT!"));
-  Button()->click();
+  EXPECT_TRUE(dialogs.Log.empty());
   EXPECT_EQ(Button()->text(), QStringLiteral("Assemble"));
-  Button()->click();
+  EXPECT_EQ(MemoText("mDebugMemo").last(), QStringLiteral("Assembly stopped: Unable to map data.bin"));
+  Button()->click();  // the next click assembles again
   EXPECT_EQ(MemoText("mDebugMemo"), QStringList{QStringLiteral("nErrors = 0 nRedef = 0 nUndef = 0")});
 }
 

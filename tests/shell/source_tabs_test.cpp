@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "assembler/AsmContext.h"
 #include "assembler/KelAsm.h"
 #include "platform/TextFile.h"
@@ -25,11 +26,8 @@ using FakeHost = shelltest::FakeTabHost;
 class SourceTabsTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root = fs::path(testing::TempDir()) / ("vesk_source_tabs_" + name);
-    fs::remove_all(root);
+    scratch = std::make_unique<shelltest::ScratchDir>("source_tabs");
+    root = scratch->root;
     fs::create_directories(root / "lib");
     Write("main.asm", {" include \"lib/inc.asm\"", " dw missing"});
     Write("lib/inc.asm", {"ok: nop", " ldi r16, nowhere"});
@@ -39,7 +37,7 @@ class SourceTabsTest : public ::testing::TestWithParam<bool> {
   }
   void TearDown() override {
     tabs.reset();
-    fs::remove_all(root);
+    scratch.reset();
   }
   void Write(const std::string& name, const Lines& lines) { platform::WriteTextLines((root / name).string(), lines); }
   Lines TextOf(int index) {
@@ -53,6 +51,7 @@ class SourceTabsTest : public ::testing::TestWithParam<bool> {
       host.memos.at(index)->text = lines;
   }
 
+  std::unique_ptr<shelltest::ScratchDir> scratch;
   fs::path root;
   FakeHost host;
   std::unique_ptr<shell::SourceTabs> tabs;
@@ -150,6 +149,23 @@ TEST_P(SourceTabsTest, LoadSaveClearFontsAndModifiedGoToTheControlOfTheMode) {
   EXPECT_EQ(tabs->GetAnEditorFontSize(5), 10);
   tabs->ClearEditorText(0);
   EXPECT_TRUE(TextOf(0).empty() || TextOf(0) == Lines{""});
+  EXPECT_FALSE(tabs->bEditorModified(0));
+}
+
+// A formatted editor reads and writes a name ending in CVA as a formatted document, whatever kind
+// is asked for; a plain memo reads it as text.
+TEST_P(SourceTabsTest, ACvaNameIsAFormattedDocumentInFormattedMode) {
+  if (!GetParam()) GTEST_SKIP() << "formatted mode only";
+  const std::string cva = (root / "doc.CvA").string();
+  Type(0, {"; kept", " ldi r16, 1"});
+  tabs->SaveEditorFile(0, cva);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFileBytes(cva, bytes));
+  EXPECT_NE(bytes.find("WinOrta File"), std::string::npos);
+  Type(0, {"other"});
+  tabs->LoadEditorFile(0, cva, 3);
+  EXPECT_EQ(TextOf(0), (Lines{"; kept", " ldi r16, 1"}));
+  EXPECT_EQ(tabs->At(0).Lines, (Lines{"; kept", " ldi r16, 1"}));
   EXPECT_FALSE(tabs->bEditorModified(0));
 }
 

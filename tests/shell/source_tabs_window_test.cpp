@@ -15,6 +15,7 @@
 #include <string>
 
 #include "QtApp.h"
+#include "ScratchDir.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/CVTRegistry.h"
@@ -35,11 +36,8 @@ class WindowTabs : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     App();
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir = fs::path(testing::TempDir()) / ("vesk_window_tabs_" + name);
-    fs::remove_all(dir);
+    scratch = std::make_unique<shelltest::ScratchDir>("window_tabs");
+    dir = scratch->root;
     fs::create_directories(dir / "config");
     fs::create_directories(dir / "lib");
     ::setenv("VESK_CONFIG_DIR", (dir / "config").c_str(), 1);
@@ -53,7 +51,7 @@ class WindowTabs : public ::testing::TestWithParam<bool> {
   }
   void TearDown() override {
     window.reset();
-    fs::remove_all(dir);
+    scratch.reset();
   }
   QTabWidget* Tabs() { return window->findChild<QTabWidget*>(QStringLiteral("pcVesk")); }
   QPlainTextEdit* Report() { return window->findChild<QPlainTextEdit*>(QStringLiteral("mDebugMemo")); }
@@ -65,6 +63,7 @@ class WindowTabs : public ::testing::TestWithParam<bool> {
     window->DebugMemoClick();
   }
 
+  std::unique_ptr<shelltest::ScratchDir> scratch;
   fs::path dir;
   std::string main;
   shell::ScriptedDialogs dialogs;
@@ -187,6 +186,12 @@ TEST_F(WindowSettingsTest, AFirstStartShowsTheDefaultsAndItsCloseWritesThemAllAs
   }
   EXPECT_EQ(Settings(), written);
   EXPECT_TRUE(dialogs.Log.empty());
+  shell::MainWindow shot("", &dialogs);
+  QWidget* config = shot.Page("tsConfiguration");
+  shot.pcMainApp()->setCurrentWidget(config);
+  config->resize(900, 480);
+  QCoreApplication::processEvents();
+  config->grab().save(QString::fromStdString(shelltest::ScreenshotPath("config_page")));
 }
 
 TEST_F(WindowSettingsTest, TheStoredMainSourceLoadsAndACommandLineOneThatCantBeReadIsReported) {
