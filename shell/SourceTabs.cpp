@@ -226,6 +226,7 @@ void SourceTabs::VeskClearSources() {
     DropControl(i);
     Free(i);
   }
+  if (OnSourcesCleared) OnSourcesCleared();
 }
 
 void SourceTabs::UpdateTabName(int index) {

@@ -99,8 +99,10 @@ class SourceTabs : public SourceRecords {
   std::string GetAnEditorFontName(int index) const;
   int GetAnEditorFontSize(int index) const;
 
-  // Frees records 1 to 32 with their tabs; record 0 stays.
+  // Frees records 1 to 32 with their tabs; record 0 stays. Then what belonged to the old sources
+  // goes too (OnSourcesCleared: the variable file's name and the option controls).
   void VeskClearSources();
+  std::function<void()> OnSourcesCleared;
   // The file name of a record changed (Save As): its tab name and caption follow.
   void UpdateTabName(int index);
 

@@ -1,5 +1,6 @@
 #include "shell/Workbench.h"
 
+#include "assembler/OptionComponents.h"
 #include "assembler/SymbolTable.h"
 #include "shell/DisassemblerPage.h"
 
@@ -76,6 +77,11 @@ void Workbench::AddConnectionListener(std::function<void(bool)> listener) {
 disassembler::AssemblerLink Workbench::AssemblerLink() const { return AssemblerLinkOf(A_); }
 
 bool Workbench::Busy() const { return (command_ && command_->Running()) || Programmer.bCMD_Active; }
+
+void Workbench::SourcesCleared() {
+  VarDefFN.clear();
+  if (!(command_ && command_->Running())) assembler::FreeOptionComponents(A_->OptionControls);
+}
 
 void Workbench::ProgReport(const std::string& line) {
   if (OnProgReport) OnProgReport(line);

@@ -104,6 +104,9 @@ class Workbench {
 
   // An assembly or a modal programmer command is under way: what it uses must not be freed.
   bool Busy() const;
+  // The sources were cleared (New, Open): the variable file's name and the option controls they
+  // placed go with them (the controls stay while a run still reads them).
+  void SourcesCleared();
 
  private:
   void ProgReport(const std::string& line);

@@ -128,11 +128,11 @@ struct Session {
   shell::Workbench bench;
   programmer::TUSB_ProgDBG& link;
   programmer::ProgrammerPort& host;
+  // The source `update` assembled, before any port is opened.
+  std::unique_ptr<shell::HeadlessAssembly> assembly;
   TerminalProgress progress;
   // The image a write command was given, read before any port is opened.
   std::vector<uint8_t> input;
-  // The source `update` assembled, before any port is opened.
-  std::unique_ptr<shell::HeadlessAssembly> assembly;
 };
 
 // --- the commands ---
@@ -312,12 +312,12 @@ const Command kCommands[] = {
     {"write-eeprom", Arg::File, true, nullptr, RunWriteEEPROM, "write FILE to the EEPROM and verify it"},
     {"read-eeprom", Arg::File, false, nullptr, RunReadEEPROM, "read the whole EEPROM into FILE"},
     {"fuses", Arg::Text, false, CheckFuses, RunFuses, "write the fuses of TEXT, e.g. \"low E2 high D9\""},
-    {"update", Arg::File, false, nullptr, RunUpdate,
-     "assemble FILE and write it as the Write AVR button does: supply, flash, EEPROM, fuses"},
     {"jennic-write", Arg::File, true, nullptr, RunJennicWrite, "write FILE to the Jennic's flash and verify it"},
     {"jennic-read", Arg::File, false, nullptr, RunJennicRead, "read the Jennic's whole flash into FILE"},
     {"jennic-seal-loader", Arg::File, false, nullptr, RunJennicSealLoaderInSession,
      "make the --jennic-loader file from the RAM bootloader's 2426 bytes of code in FILE"},
+    {"update", Arg::File, false, nullptr, RunUpdate,
+     "assemble FILE and write it as the Write AVR button does: supply, flash, EEPROM, fuses"},
 };
 
 const Command* FindCommand(const std::string& name) {

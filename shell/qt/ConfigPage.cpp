@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -50,7 +51,8 @@ ConfigPage::ConfigPage(QWidget* page) : QObject(page), page_(page) {
          {"cbWarnLongDynamic", "Warn when a dynamic branch is made long"},
          {"cbDontPlantUnrefProcs", "Don't plant procedures that are never referenced"},
          {"cbLooseByteAndWordValues", "Loose byte and word values"}});
-  Group(page, left, "gbDisassembler", "Disassembler", {{"cbEnableMirel", "Enable Mirel - an AVR disassembler."}});
+  // Not "gbDisassembler": that is the group of the disassembler page itself.
+  Group(page, left, "gbMirel", "Disassembler", {{"cbEnableMirel", "Enable Mirel - an AVR disassembler."}});
   Group(page, left, "gbDebugging", "Debugging options",
         {{"cbDetailedReports", "Detailed reports"},
          {"cbShowItems", "Show items"},
@@ -68,6 +70,9 @@ ConfigPage::ConfigPage(QWidget* page) : QObject(page), page_(page) {
   count->addWidget(backupCount_);
   count->addStretch(1);
   static_cast<QVBoxLayout*>(editor->layout())->addLayout(count);
+  auto* font = new QPushButton(QStringLiteral("Set Editor Font"), editor);
+  font->setObjectName(QStringLiteral("btnSetFont"));
+  editor->layout()->addWidget(font);
   Group(page, right, "gbProgrammer", "Programmer options",
         {{"cbEnableProgTab", "Enable programming tab (needs a CVT USB programmer)"}});
   left->addStretch(1);

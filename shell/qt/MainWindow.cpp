@@ -1,5 +1,6 @@
 #include "shell/qt/MainWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -34,6 +35,7 @@
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
 #include "shell/Workbench.h"
+#include "shell/TextTidy.h"
 #include "shell/qt/AboutForm.h"
 #include "shell/qt/AssembleSinks.h"
 #include "shell/qt/CodeViewPage.h"
@@ -176,6 +178,7 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
   };
   auto tabs = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
   tabs_ = tabs.get();
+  tabs_->OnSourcesCleared = [this] { Bench().SourcesCleared(); };
   Bench().UseSources(std::move(tabs));
   tabs_->OnAssemble = [this] { AssBTNClick(); };
   tabs_->OnEditorCreated = [this](TOurEditor& editor) {
@@ -189,7 +192,10 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
 void MainWindow::ExtractFromRegistry() {
   windowSettings_ = std::make_unique<WindowSettings>(*this, *splitter_, *tabs_);
   windowSettings_->CommandLineSource = mainSource_;
+  windowSettings_->ProgPort = &Bench().Port;
   windowSettings_->OnLoadMainSource = [this](const std::string& name) { LoadMainSource(name); };
+  windowSettings_->DefinitionFileName = [this] { return files_->MirelFileName(); };
+  windowSettings_->OnRestoreDefinitionFile = [this](const std::string& name) { files_->RestoreDefinitionFile(name); };
   SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
   SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
   // The check box shows the setting; the mode in force is the one read at the start.
@@ -310,9 +316,7 @@ void MainWindow::BuildFileCommandsAndMenus() {
   historyFiles_->SetParentMenu(reopenMenu_.get());
   historyFiles_->UpdateParentMenu();
 
-  // The Config page's controls, where the page has them.
-  if (auto* box = findChild<QCheckBox*>(QStringLiteral("cbEnableMirel")))
-    connect(box, &QCheckBox::toggled, this, &MainWindow::cbEnableMirelClick);
+  // "Set Editor Font" on the Config page.
   if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
     connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
 
@@ -357,7 +361,9 @@ void MainWindow::FindFind(const std::string& findText) {
 }
 
 void MainWindow::mnuTidyTextClick() {
-  if (QPlainTextEdit* memo = tabPages_->MemoWidget(ActiveSourceTab())) TidyMemo(memo);
+  const int index = ActiveSourceTab();
+  if (TOurEditor* editor = Sources().OurEditor(index)) TidyEditor(*editor);
+  else if (QPlainTextEdit* memo = tabPages_->MemoWidget(index)) TidyMemo(memo);
 }
 
 void MainWindow::mnuShrinkClick() {
@@ -386,7 +392,8 @@ void MainWindow::btnSetFontClick() {
   if (ok) SetEditorFont(FromQString(chosen.family()), chosen.pointSize());
 }
 
-// Every close request writes the settings, also one that a save prompt then cancels.
+// Every close request writes the settings after the save prompts (so a name chosen in one is
+// the one remembered), also when a prompt cancels the close.
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (Bench().Busy()) {
@@ -400,8 +407,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     return;
   }
+  const bool cancelled =
+      files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel;
   SaveToRegistry();
-  if (files_->VeskCheckSave() == TMsgDlgBtn::mbCancel || files_->MirelCheckSave() == TMsgDlgBtn::mbCancel) return;
+  if (cancelled) return;  // the option controls stay with their values
   assembler::FreeOptionComponents(Assembly().OptionControls);
   event->accept();
 }
@@ -448,6 +457,12 @@ void MainWindow::BuildOptionsPage() {
     flush->setEnabled(!running);
   };
   connect(options_->btnOptionAssemble(), &QPushButton::clicked, this, &MainWindow::btnOptionAssembleClick);
+  // The group's popup menu assembles too (without the button's reset of the report target).
+  auto* popup = new QAction(QStringLiteral("&Assemble"), group);
+  popup->setObjectName(QStringLiteral("AssemblePopup"));
+  group->addAction(popup);
+  group->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(popup, &QAction::triggered, this, &MainWindow::AssBTNClick);
   connect(flush, &QPushButton::clicked, this, &MainWindow::btnFlushOptionsClick);
 }
 

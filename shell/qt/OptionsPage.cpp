@@ -67,8 +67,8 @@ QDoubleSpinBox* NumberEdit(QWidget* parent, const assembler::TOptionPlacement& p
 
 }  // namespace
 
-OptionsPage::OptionsPage(QWidget* page, QTabWidget* pcMainApp, QGroupBox* gbAssemble, const QWidget* fontSource)
-    : QWidget(page), page_(page), pcMainApp_(pcMainApp), gbAssemble_(gbAssemble), fontSource_(fontSource) {
+OptionsPage::OptionsPage(QWidget* page, QTabWidget* pcMainApp, QGroupBox* gbAssemble, const QWidget* fontOf)
+    : QWidget(page), page_(page), pcMainApp_(pcMainApp), gbAssemble_(gbAssemble), fontOf_(fontOf) {
   setObjectName(QStringLiteral("OptionsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -95,13 +95,13 @@ void OptionsPage::SetRunning(bool running) {
 }
 
 int32_t OptionsPage::TextWidth(const std::string& text) {
-  return QFontMetrics(fontSource_->font()).horizontalAdvance(ToQString(text));
+  return QFontMetrics(fontOf_->font()).horizontalAdvance(ToQString(text));
 }
 
 template <typename W>
 W* OptionsPage::Place(W* widget, int32_t left, int32_t top, int32_t width) {
   widget->setProperty(kOptionProperty, true);
-  widget->setFont(fontSource_->font());
+  widget->setFont(fontOf_->font());
   widget->setEnabled(!running_);
   widget->adjustSize();
   widget->setGeometry(left, top, width > 0 ? width : widget->width(), widget->sizeHint().height());

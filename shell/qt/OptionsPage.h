@@ -3,7 +3,6 @@
 // btnOptionAssemble. The page is also the assembler's OptionHost for both places a control can
 // stand: this area, or the group gbAssemble beside the Assemble button after OPTIONSIZE. Controls
 // take the font of the code view, and are disabled while a run reads them.
-#include <QFont>
 #include <QWidget>
 #include <memory>
 
@@ -19,9 +18,9 @@ class OptionsPage : public QWidget, public assembler::OptionHost {
   Q_OBJECT
 
  public:
-  // `page` is tsOptions of `pcMainApp`; `fontSource` is the code view, whose font a control takes
-  // when it is made (the user may have changed it since the window started).
-  OptionsPage(QWidget* page, QTabWidget* pcMainApp, QGroupBox* gbAssemble, const QWidget* fontSource);
+  // `page` is tsOptions of `pcMainApp`; each control takes the font `fontOf` has when it is made
+  // (the code view).
+  OptionsPage(QWidget* page, QTabWidget* pcMainApp, QGroupBox* gbAssemble, const QWidget* fontOf);
 
   QWidget* OptionBevel() const { return bevel_; }
   QPushButton* btnOptionAssemble() const { return assemble_; }
@@ -41,7 +40,7 @@ class OptionsPage : public QWidget, public assembler::OptionHost {
   QWidget* page_;
   QTabWidget* pcMainApp_;
   QGroupBox* gbAssemble_;
-  const QWidget* fontSource_;
+  const QWidget* fontOf_;
   QWidget* bevel_ = nullptr;
   QPushButton* assemble_ = nullptr;
   int baseBottomMargin_ = 0;  // gbAssemble's row as laid out at its own height

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <cmath>
 
+#include "programmer/ProgrammerPort.h"
 #include "shell/SourceTabs.h"
 #include "shell/qt/QtText.h"
 
@@ -40,6 +41,7 @@ bool WindowSettings::GetInt(const std::string& control, int64_t& value) {
   else if (control == "FormHeight") value = g.height();
   else if (control == "Splitter1Top" || control == "pcVeskHeight") value = splitter_.sizes().value(0);
   else if (control == "EditorFontSize") value = tabs_.GetAnEditorFontSize(0);
+  else if (control == "cProgPort" && ProgPort) value = ProgPort->cProgPort;
   else if (auto* spin = qobject_cast<QSpinBox*>(Control(control))) value = spin->value();
   else if (auto* real = qobject_cast<QDoubleSpinBox*>(Control(control))) value = std::llround(real->value());
   else if (auto* combo = qobject_cast<QComboBox*>(Control(control))) value = combo->currentIndex();
@@ -63,6 +65,9 @@ void WindowSettings::SetInt(const std::string& control, int64_t value) {
     }
   } else if (control == "EditorFontSize") {
     tabs_.SetAnEditorFont(0, fontName_, v);
+  } else if (control == "cProgPort" && ProgPort) {
+    ProgPort->cProgPort = v;
+    if (v > 0) ProgPort->ProgTryToOpenSerialPort(static_cast<uint32_t>(v));
   } else if (auto* spin = qobject_cast<QSpinBox*>(Control(control))) {
     spin->setValue(v);
   } else if (auto* real = qobject_cast<QDoubleSpinBox*>(Control(control))) {
@@ -77,6 +82,8 @@ bool WindowSettings::GetText(const std::string& control, std::string& value) {
     value = tabs_.At(0).FileName.empty() ? "NEWFILE.ASM" : tabs_.At(0).FileName;
   } else if (control == "EditorFontName") {
     value = tabs_.GetAnEditorFontName(0);
+  } else if (control == "InitialMirelFile" && DefinitionFileName) {
+    value = DefinitionFileName();
   } else if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) {
     value = FromQString(edit->text());
   } else {
@@ -92,6 +99,8 @@ void WindowSettings::SetText(const std::string& control, const std::string& valu
     const std::string name = CommandLineSource.empty() ? value : CommandLineSource;
     if (CommandLineSource.empty() && !value.empty() && value != "NEWFILE.ASM") tabs_.SetFileName(0, value);
     if (!name.empty() && name != "NEWFILE.ASM" && OnLoadMainSource) OnLoadMainSource(name);
+  } else if (control == "InitialMirelFile" && OnRestoreDefinitionFile) {
+    OnRestoreDefinitionFile(value);
   } else if (auto* edit = qobject_cast<QLineEdit*>(Control(control))) {
     edit->setText(ToQString(value));
   }

@@ -7,6 +7,10 @@
 
 #include "shell/Settings.h"
 
+namespace programmer {
+class ProgrammerPort;
+}
+
 class QMainWindow;
 class QSplitter;
 class QWidget;
@@ -23,6 +27,11 @@ class WindowSettings : public SettingsControls {
   std::function<void(const std::string& fileName)> OnLoadMainSource;
   // A command-line argument: loaded in place of the stored main source.
   std::string CommandLineSource;
+  // "CommPort": the programmer's port, tried again when the settings are read.
+  programmer::ProgrammerPort* ProgPort = nullptr;
+  // "InitialMirelFile": the definition file's name as it is now, and the stored one at start-up.
+  std::function<std::string()> DefinitionFileName;
+  std::function<void(const std::string& fileName)> OnRestoreDefinitionFile;
 
   bool GetBool(const std::string& control, bool& value) override;
   void SetBool(const std::string& control, bool value) override;

@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -48,6 +50,12 @@ class FileMenus : public ::testing::Test {
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
     memo->insertPlainText(text);
+  }
+  // Types into the definition memo with the disassembler page in front.
+  void TypeDefinition(const QString& text) {
+    window->cbEnableMirelClick(true);
+    window->pcMainApp()->setCurrentWidget(window->Page("tsMirel"));
+    Type(Memo("mDefn"), text);
   }
   std::string LastAsked() const { return dialogs.Log.empty() ? std::string() : dialogs.Log.back().Text; }
 
@@ -127,6 +135,21 @@ TEST_F(FileMenus, SaveAsThenOpenThroughTheRecentList) {
   EXPECT_EQ(TabName(), QStringLiteral("second.asm"));
 }
 
+TEST_F(FileMenus, SaveAllTakesBackupsAsTheConfigPageSaysAndCleanRemovesThem) {
+  dir.Write("main.asm", " nop\r\n");
+  dialogs.FileNames = {dir / "main.asm"};
+  Entry("Open1")->trigger();
+  window->findChild<QSpinBox*>(QStringLiteral("jceBackupCount"))->setValue(2);
+  window->findChild<QCheckBox*>(QStringLiteral("cbSeparateDirs"))->setChecked(true);
+  Type(Source(), QStringLiteral("\n sleep"));
+  Entry("SaveAll1")->trigger();
+  EXPECT_EQ(dir.Read("VeskBak/b1/main.asm"), " nop\r\n");
+  EXPECT_EQ(dir.Read("main.asm"), " nop\r\n sleep\r\n");
+  Entry("mnuClean")->trigger();
+  EXPECT_FALSE(dir.Exists("VeskBak"));
+  EXPECT_TRUE(dir.Exists("main.asm"));
+}
+
 TEST_F(FileMenus, ThePlainFindSearchesTheActiveMemoAndSaysWhenItRunsOut) {
   Source()->setPlainText(QStringLiteral(" ldi r16,#1\n ldi r17,#2"));
   Entry("Find1")->trigger();
@@ -158,9 +181,7 @@ TEST_F(FileMenus, TidyTextIsOneUndoStepAndMarksTheSourceChanged) {
 }
 
 TEST_F(FileMenus, TheDefinitionIsSavedAndOpenedOnTheDisassemblerPage) {
-  window->cbEnableMirelClick(true);
-  window->pcMainApp()->setCurrentWidget(window->Page("tsMirel"));
-  Type(Memo("mDefn"), QStringLiteral("b4"));
+  TypeDefinition(QStringLiteral("b4"));
   dialogs.FileNames = {dir / "prog"};
   Entry("Save1")->trigger();
   EXPECT_EQ(dir.Read("prog.def"), "b4\r\n");
@@ -170,6 +191,24 @@ TEST_F(FileMenus, TheDefinitionIsSavedAndOpenedOnTheDisassemblerPage) {
   dialogs.FileNames = {dir / "prog.def"};
   Entry("Open1")->trigger();
   EXPECT_EQ(Memo("mDefn")->toPlainText(), QStringLiteral("b4"));
+}
+
+TEST_F(FileMenus, TheDefinitionFileAndANameChosenWhileClosingAreRememberedForTheNextStart) {
+  TypeDefinition(QStringLiteral("b4"));
+  dialogs.FileNames = {dir / "prog.def"};
+  Entry("SaveAs1")->trigger();
+  window->pcMainApp()->setCurrentWidget(window->Page("tsSource"));
+  Type(Source(), QStringLiteral(" nop"));
+  dialogs.Answers = {TMsgDlgBtn::mbYes};
+  dialogs.FileNames = {dir / "chosen.asm"};
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(dir.Read("chosen.asm"), " nop\r\n");
+
+  shell::MainWindow next(std::string(), &dialogs);
+  EXPECT_EQ(next.findChild<QPlainTextEdit*>(QStringLiteral("mDefn"))->toPlainText(), QStringLiteral("b4"));
+  EXPECT_EQ(next.Files().MirelFileName(), dir / "prog.def");
+  EXPECT_EQ(next.findChild<QPlainTextEdit*>(QStringLiteral("SourceMemo0"))->toPlainText(), QStringLiteral(" nop"));
+  EXPECT_FALSE(next.findChild<QPlainTextEdit*>(QStringLiteral("mDefn"))->document()->isModified());
 }
 
 TEST_F(FileMenus, CopyToVeskAsksFirstAndLeavesANamelessMainSource) {
@@ -247,6 +286,37 @@ TEST_F(FileMenus, TheFindDialogKeepsItsOptionsAndHistory) {
   EXPECT_FALSE(dlg.Execute());
   EXPECT_EQ(dlg.Settings().Text, "def");  // a cancelled dialog changes nothing
   EXPECT_EQ(dlg.cbFindStr()->count(), 2);
+}
+
+}  // namespace
+
+#include "shell/CVTRegistry.h"
+#include "shell/SourceTabs.h"
+
+namespace {
+
+TEST(FileMenusFormatted, TidyTextInAFormattedTabIsOneUndoStepAndMarksItChanged) {
+  shelltest::App();
+  shelltest::ScratchDir dir("filemenus_formatted");
+  ::setenv("VESK_CONFIG_DIR", (dir / "config").c_str(), 1);
+  shell::SettingsFile settings;
+  shell::RegWriteBool(settings, shell::kRegKey, shell::kRegVersion, "UseOrtaSysEditor", true, shell::kRegUser);
+  ASSERT_TRUE(settings.Save());
+  shell::ScriptedDialogs dialogs;
+  shell::MainWindow window(std::string(), &dialogs);
+  ASSERT_TRUE(window.bUseOrtaSysEditor());
+  shell::TOurEditor* editor = window.Sources().OurEditor(0);
+  ASSERT_NE(editor, nullptr);
+  editor->SetText({"start ldi r16,#1 ; go", " nop"});
+  editor->UndoFreeAll();
+  editor->EditChangedF = false;
+  window.findChild<QAction*>(QStringLiteral("mnuTidyText"))->trigger();
+  EXPECT_EQ(editor->Text(), (std::vector<std::string>{"start" + std::string(19, ' ') + "ldi r16,#1 " +
+                                                           std::string(21, ' ') + "; go",
+                                                       std::string(24, ' ') + "nop"}));
+  EXPECT_TRUE(window.Sources().bEditorModified(0));
+  editor->Undo();
+  EXPECT_EQ(editor->Text(), (std::vector<std::string>{"start ldi r16,#1 ; go", " nop"}));
 }
 
 }  // namespace

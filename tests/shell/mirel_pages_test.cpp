@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -71,6 +72,10 @@ TEST_F(MirelWindow, TheControlsHaveTheirNamesCaptionsAndDefaults) {
   for (const char* page : {"tsMirel", "tsMirelCode"}) EXPECT_TRUE(TabVisible(page)) << page;
   window.cbEnableMirelClick(false);
   EXPECT_FALSE(TabVisible("tsMirel"));
+  Child<QCheckBox>("cbEnableMirel")->click();  // the Config page's box does the same
+  EXPECT_TRUE(TabVisible("tsMirelCode"));
+  Child<QCheckBox>("cbEnableMirel")->click();
+  EXPECT_FALSE(TabVisible("tsMirelCode"));
 
   struct Box {
     const char* name;
@@ -156,7 +161,9 @@ TEST_F(MirelWindow, TheSmallWindowsShowAndHide) {
   EXPECT_TRUE(about.isVisible());
   EXPECT_EQ(about.height(), shell::AboutForm::kShortHeight);
   Grab(&about, "about");
-  about.Image1DblClick();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier, shelltest::TestMouse());
+  QApplication::sendEvent(about.Image1(), &dbl);
   EXPECT_EQ(about.height(), shell::AboutForm::kTallHeight);
   about.Image1DblClick();
   EXPECT_EQ(about.height(), shell::AboutForm::kShortHeight);

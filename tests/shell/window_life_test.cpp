@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include "ScratchDir.h"
 #include "assembler/AsmContext.h"
 #include "shell/AssembleCommand.h"
+#include "shell/CVTRegistry.h"
 #include "shell/Dialogs.h"
 #include "shell/Workbench.h"
 #include "shell/qt/MainWindow.h"
@@ -88,6 +90,7 @@ TEST_F(WindowLife, ABoxIsMadeWithItsDefaultAndReadBackOnTheNextRun) {
   EXPECT_TRUE(box->isChecked());
   EXPECT_EQ(box->pos(), QPoint(10, 10));
   EXPECT_EQ(box->font().family(), Child<QPlainTextEdit>("VeskHexMemo")->font().family());
+  EXPECT_EQ(box->font().pointSize(), Child<QPlainTextEdit>("VeskHexMemo")->font().pointSize());
   EXPECT_TRUE(OptionsTabVisible());
   EXPECT_TRUE(FirstCodeLine().startsWith(QStringLiteral("000000  01 FF"))) << FirstCodeLine().toStdString();
 
@@ -194,6 +197,14 @@ TEST_F(WindowLife, TheOptionsPageButtonAssemblesFromTheSourcePage) {
   EXPECT_TRUE(window->Command().bAssembledOK);
 }
 
+TEST_F(WindowLife, TheGroupsPopupEntryAssembles) {
+  Source()->setPlainText(kBox);
+  QAction* entry = Child<QAction>("AssemblePopup");
+  EXPECT_EQ(entry->text(), QStringLiteral("&Assemble"));
+  entry->trigger();
+  EXPECT_TRUE(window->Command().bAssembledOK);
+}
+
 TEST_F(WindowLife, ACancelledCloseKeepsTheWindowAndTheOptionControls) {
   Assemble(kBox);
   QCheckBox* box = OptionsOn<QCheckBox>(Bevel()).at(0);
@@ -260,12 +271,51 @@ TEST_F(WindowLife, TheCaretOfTheSourceIsShownWhenIdle) {
   EXPECT_EQ(window->StatusPanel(0)->text(), QStringLiteral("2:5"));
 }
 
+TEST_F(WindowLife, NewTakesTheOptionControlsOfTheOldSourcesAway) {
+  Assemble(QStringLiteral("  variable_def \"p.var\"\n") + kBox);
+  ASSERT_FALSE(window->Bench().VarDefFN.empty());
+  ASSERT_EQ(OptionsOn<QCheckBox>(Bevel()).size(), 1);
+  Source()->document()->setModified(false);
+  Child<QAction>("New1")->trigger();
+  EXPECT_TRUE(OptionsOn<QCheckBox>(Bevel()).isEmpty());
+  EXPECT_TRUE(window->Assembly().OptionControls.OptionComponentList.empty());
+  EXPECT_TRUE(window->Bench().VarDefFN.empty());
+  EXPECT_FALSE(OptionsTabVisible());
+}
+
 TEST_F(WindowLife, TheSerialDebugPageShowsTheWorkbenchsLinkAndFollowsItsConnection) {
   auto* group = Child<QGroupBox>("gbProtocolDebug");
   window->Bench().Programmer.Set_bConnected(true);
   EXPECT_TRUE(group->isEnabled());
   window->Bench().Programmer.Set_bConnected(false);
   EXPECT_FALSE(group->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The programmer's port is kept in the settings: read (and tried) at start-up, written on close.
+TEST(WindowSettingsPort, TheRememberedProgrammerPortIsTriedAndWrittenBack) {
+  shelltest::App();
+  QApplication::setQuitOnLastWindowClosed(false);
+  shelltest::ScratchDir dir("windowport");
+  ::setenv("VESK_CONFIG_DIR", (dir / "config").c_str(), 1);
+  {
+    shell::SettingsFile stored;
+    shell::RegWriteInt64(stored, shell::kRegKey, shell::kRegVersion, "CommPort", 7, shell::kRegUser);
+    ASSERT_TRUE(stored.Save());
+  }
+  shell::ScriptedDialogs dialogs;
+  auto window = std::make_unique<shell::MainWindow>(std::string(), &dialogs);
+  EXPECT_EQ(window->Bench().Port.cProgPort, 7);
+  EXPECT_EQ(window->Bench().Programmer.ProvisionalPort, 7u);  // the link was pointed at it
+  window->Bench().Port.cProgPort = 9;
+  EXPECT_TRUE(window->close());
+  window.reset();
+  shell::SettingsFile written;
+  ASSERT_TRUE(written.Load());
+  EXPECT_EQ(shell::RegReadInt64(written, shell::kRegKey, shell::kRegVersion, "CommPort", 0, shell::kRegUser), 9);
 }
 
 }  // namespace
