@@ -54,6 +54,7 @@
 #include "shell/qt/QtText.h"
 #include "shell/qt/SourceTabPages.h"
 #include "shell/qt/WindowSettings.h"
+#include "shell/qt/ProgrammerPages.h"
 #include "shell/qt/SerialDebugPage.h"
 #include "shell/qt/WindowWorkbench.h"
 
@@ -81,7 +82,8 @@ constexpr PageSpec kPages[] = {
 };
 
 // Pages whose tabs stay hidden at start: the built-in support files are never shown, the
-// disassembler pages until enabled on the Config page, the programmer page until a programmer is found.
+// disassembler pages until enabled on the Config page, the programmer page until the settings say
+// whether "Enable programming tab" is checked.
 constexpr const char* kHiddenAtStart[] = {"tsEditorSettings", "tsMirel", "tsMirelCode", "tsProgrammer"};
 
 constexpr int kPanelWidths[3] = {60, 350, 50};
@@ -142,11 +144,13 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   serialDebug_ = new SerialDebugPage(Bench().Debug, Bench().DebugView, Page("tSerialDbg"));
   Bench().AddConnectionListener([this](bool connected) { serialDebug_->OnProgConnectChange(connected); });
   (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
+  BuildProgrammerPages();
   resize(1000, 700);
   auto* idle = new QTimer(this);
   connect(idle, &QTimer::timeout, this, &MainWindow::IdleHandler);
   idle->start(kIdleMs);
   ExtractFromRegistry();
+  EnableProgTabClick(findChild<QCheckBox*>(QStringLiteral("cbEnableProgTab"))->isChecked());
 }
 
 // Every page that is a class of its own is made here, once, in tab order.
@@ -241,6 +245,7 @@ void MainWindow::DebugMemoClick() {
 MainWindow::~MainWindow() {
   // The page shows the workbench's display, and the option controls stand on the window's
   // pages: both go before the workbench.
+  progPages_.reset();
   delete serialDebug_;
   Assembly().OptionControls.Host = nullptr;
   Assembly().OptionControls.OptionComponentList.clear();
@@ -559,8 +564,30 @@ void MainWindow::CopyEditorLines() {
 }
 
 void MainWindow::btnAssembleClick() {
-  bProgReportToStatus_ = false;
+  progPages_->AssembleClicked();
   AssBTNClick();
+}
+
+// The "Programmer" and "Vars" pages on the workbench: the link's reports and RAM reads, the
+// source page's WriteAVR button, pb1 in the status bar, the variable file saved with the sources.
+void MainWindow::BuildProgrammerPages() {
+  ProgrammerPages::WindowHooks hooks;
+  hooks.ShowCodeHexDump = [this] { Command().ShowCodeHexDump(); };
+  hooks.SetStatusText = [this](const std::string& text) { SetStatusText(1, ToQString(text)); };
+  hooks.ShowError = [this](const std::string& text) { dialogs_->ShowError(text); };
+  progPages_ = std::make_unique<ProgrammerPages>(Bench(), Page("tsProgrammer"), Page("tsShowVars"), statusBar(),
+                                                 std::move(hooks));
+  connect(findChild<QPushButton*>(QStringLiteral("btnWriteAVR2")), &QPushButton::clicked, this,
+          [this] { progPages_->WriteAVR2Clicked(); });
+  connect(config_, &ConfigPage::EnableProgTabClicked, this, &MainWindow::EnableProgTabClick);
+  fileHost_->OnSaveVarDefFile = [this] { return progPages_->SaveVarDefFile(); };
+}
+
+// The programmer page and the debug page are shown exactly while the box is checked.
+void MainWindow::EnableProgTabClick(bool enabled) {
+  Bench().Port.bEnableProgTab = enabled;
+  for (const char* name : {"tsProgrammer", "tSerialDbg"})
+    pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), enabled);
 }
 
 void MainWindow::AssBTNClick() {

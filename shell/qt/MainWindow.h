@@ -33,6 +33,7 @@ class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
 class SerialDebugPage;
+class ProgrammerPages;
 class MirelPage;
 class CodeViewPage;
 class AboutForm;
@@ -74,8 +75,13 @@ class MainWindow : public QMainWindow {
   AssembleCommand& Command();
   // The objects of the window's life cycle: assembler, link, decoders, watch variables, settings.
   Workbench& Bench();
+  WindowWorkbench& WindowBench() { return *workbench_; }
   Dialogs& Dlg() { return *dialogs_; }
   SerialDebugPage* SerialDebug() const { return serialDebug_; }
+  // The "Programmer" and "Vars" pages with the programmer page's logic.
+  ProgrammerPages& ProgPages() const { return *progPages_; }
+  // "Enable programming tab" on the Config page.
+  void EnableProgTabClick(bool enabled);
 
   void btnAssembleClick();
   void AssBTNClick();
@@ -156,6 +162,7 @@ class MainWindow : public QMainWindow {
   void BuildDisassemblerPagesAndWindows();
   void BuildFileCommandsAndMenus();
   void ConnectFindEvents(TOurEditor& editor);
+  void BuildProgrammerPages();
   friend class WindowFileHost;
 
   std::string mainSource_;
@@ -168,7 +175,6 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* mDebugMemo_ = nullptr;
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
-  bool bProgReportToStatus_ = false;
   SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg, showing the workbench's display
 
   std::unique_ptr<Dialogs> ownDialogs_;
@@ -205,6 +211,8 @@ class MainWindow : public QMainWindow {
   PlainMemoFind plainFindState_;
   std::unique_ptr<SourceTabsFindTargets> findTargets_;
   std::unique_ptr<CrossTabFind> crossTab_;
+  // Freed before the workbench, whose link and watch rows its pages show.
+  std::unique_ptr<ProgrammerPages> progPages_;
 };
 
 }  // namespace shell
