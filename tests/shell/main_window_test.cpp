@@ -19,6 +19,7 @@
 #include "shell/Dialogs.h"
 #include "shell/qt/MainWindow.h"
 #include "QtApp.h"
+#include "WindowChildren.h"
 
 namespace {
 
@@ -98,14 +99,12 @@ class AssembleWindow : public ::testing::Test {
 
   template <typename T>
   T* Child(const char* name) {
-    T* child = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return shelltest::NamedChild<T>(window, name);
   }
   QPlainTextEdit* Memo(const char* name) { return Child<QPlainTextEdit>(name); }
   QPushButton* Button() { return Child<QPushButton>("btnAssemble"); }
   QString Count(const char* name) { return Child<QLabel>(name)->text(); }
-  QStringList MemoText(const char* name) { return Memo(name)->toPlainText().split(QLatin1Char('\n')); }
+  QStringList MemoText(const char* name) { return shelltest::MemoLines(window, name); }
   void Assemble(const QString& source) {
     Memo("SourceMemo0")->setPlainText(source);
     Button()->click();

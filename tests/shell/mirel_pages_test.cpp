@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QtApp.h"
+#include "WindowChildren.h"
 #include "assembler/AsmContext.h"
 #include "shell/HeadlessAssembly.h"
 #include "shell/qt/AboutForm.h"
@@ -30,12 +31,10 @@ class MirelWindow : public ::testing::Test {
  protected:
   template <typename T>
   T* Child(const char* name) {
-    T* child = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return shelltest::NamedChild<T>(window, name);
   }
   QPlainTextEdit* Memo(const char* name) { return Child<QPlainTextEdit>(name); }
-  QStringList MemoText(const char* name) { return Memo(name)->toPlainText().split(QLatin1Char('\n')); }
+  QStringList MemoText(const char* name) { return shelltest::MemoLines(window, name); }
   bool TabVisible(const char* page) { return window.pcMainApp()->isTabVisible(window.pcMainApp()->indexOf(window.Page(page))); }
   void Grab(QWidget* widget, const char* name) {
     ASSERT_TRUE(widget->grab().save(QString::fromStdString(shelltest::ScreenshotPath(name)))) << name;

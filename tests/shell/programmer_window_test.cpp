@@ -22,6 +22,7 @@
 
 #include "PtyProgrammer.h"
 #include "QtApp.h"
+#include "WindowChildren.h"
 #include "assembler/AsmContext.h"
 #include "platform/Pump.h"
 #include "platform/TextFile.h"
@@ -64,11 +65,9 @@ class ProgrammerWindow : public ::testing::Test {
 
   template <typename T>
   T* Child(const char* name) {
-    T* child = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return shelltest::NamedChild<T>(window, name);
   }
-  QStringList MemoText(const char* name) { return Child<QPlainTextEdit>(name)->toPlainText().split(QLatin1Char('\n')); }
+  QStringList MemoText(const char* name) { return shelltest::MemoLines(window, name); }
   shell::Workbench& Bench() { return window.Bench(); }
   shell::ProgrammerPage& Page() { return window.ProgPages().Page(); }
   shell::VarsPage& Vars() { return window.ProgPages().Vars(); }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "QtApp.h"
+#include "WindowChildren.h"
 #include "ScratchDir.h"
 #include "assembler/AsmContext.h"
 #include "shell/AssembleCommand.h"
@@ -43,9 +44,7 @@ class WindowLife : public ::testing::Test {
 
   template <typename T>
   T* Child(const char* name) {
-    T* child = window->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return shelltest::NamedChild<T>(*window, name);
   }
   QPlainTextEdit* Source() { return Child<QPlainTextEdit>("SourceMemo0"); }
   QWidget* Bevel() { return window->Options().OptionBevel(); }
