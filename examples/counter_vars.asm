@@ -21,6 +21,7 @@ RAMEND  equ     $04FF
 count   dv      2                       ; 16-bit counter, low byte first
 laps    dv      1                       ; times count has wrapped
 banner  dv      6                       ; "Count" and a zero
+stamp   dv      5                       ; five bytes the host may write
 
         org     0
 reset:  ldw     r17:r16, #RAMEND

@@ -44,18 +44,19 @@ Span Within(int64_t base, int64_t length, size_t size) {
 
 }  // namespace
 
-// Which memory a device read works on.
+// Which memory a device read or write works on.
 struct DeviceProgrammer::MemoryRoad {
   std::vector<uint8_t> assembler::MemoryImages::*image;
   std::vector<uint8_t> TUSB_ProgAVR::*copy;
   bool (TUSB_ProgAVR::*read)(uint32_t, uint32_t);
+  bool (TUSB_ProgAVR::*write)(uint32_t, uint32_t);
 };
 
 namespace {
 const DeviceProgrammer::MemoryRoad kFlashRoad{&assembler::MemoryImages::FlashImage, &TUSB_ProgAVR::AVR_FlashData,
-                                              &TUSB_ProgAVR::CMD_AVR_ReadFlash};
+                                              &TUSB_ProgAVR::CMD_AVR_ReadFlash, &TUSB_ProgAVR::CMD_AVR_WriteFlash};
 const DeviceProgrammer::MemoryRoad kEEROMRoad{&assembler::MemoryImages::EEROMImage, &TUSB_ProgAVR::AVR_EEROMData,
-                                              &TUSB_ProgAVR::CMD_AVR_ReadEEROM};
+                                              &TUSB_ProgAVR::CMD_AVR_ReadEEROM, &TUSB_ProgAVR::CMD_AVR_WriteEEROM};
 }  // namespace
 
 // Marks the page busy for one command; commands may nest (UpdateAVR runs UpdateDeviceProgrammer).
@@ -164,6 +165,20 @@ bool DeviceProgrammer::SetSupplyOrAbort() {
   return false;
 }
 
+// The first `count` bytes of an image to the device, from address 0.
+bool DeviceProgrammer::WriteImage(const MemoryRoad& m, int32_t count, const char* what) {
+  ProgReport(std::string("Writing AVR ") + what);
+  const std::vector<uint8_t>& image = images_.*m.image;
+  std::vector<uint8_t>& copy = link_.*m.copy;
+  std::copy_n(image.begin(), std::min({static_cast<size_t>(count), image.size(), copy.size()}), copy.begin());
+  if (!(link_.*m.write)(0, static_cast<uint32_t>(count))) {
+    ProgReport(std::string("Couldn't write the AVR ") + what + "! ABORTING!");
+    return false;
+  }
+  ProgReport(std::string("AVR ") + what + " written");
+  return true;
+}
+
 bool DeviceProgrammer::UpdateAVR(const std::string& SuccessStr) {
   BusyScope busy(*this);
   UpdateDeviceProgrammer();
@@ -176,26 +191,8 @@ bool DeviceProgrammer::UpdateAVR(const std::string& SuccessStr) {
   ProgReport("Setting AVR supply voltage");
   if (!SetSupplyOrAbort()) return false;
 
-  if (ProgFlashBytes > 0) {
-    ProgReport("Writing AVR flash");
-    const size_t n = std::min({static_cast<size_t>(ProgFlashBytes), images_.FlashImage.size(), link_.AVR_FlashData.size()});
-    std::copy_n(images_.FlashImage.begin(), n, link_.AVR_FlashData.begin());
-    if (!link_.CMD_AVR_WriteFlash(0, static_cast<uint32_t>(ProgFlashBytes))) {
-      ProgReport("Couldn't write the AVR flash! ABORTING!");
-      return false;
-    }
-    ProgReport("AVR flash written");
-  }
-  if (ProgEEROMBytes > 0) {
-    ProgReport("Writing AVR EEROM");
-    const size_t n = std::min({static_cast<size_t>(ProgEEROMBytes), images_.EEROMImage.size(), link_.AVR_EEROMData.size()});
-    std::copy_n(images_.EEROMImage.begin(), n, link_.AVR_EEROMData.begin());
-    if (!link_.CMD_AVR_WriteEEROM(0, static_cast<uint32_t>(ProgEEROMBytes))) {
-      ProgReport("Couldn't write the AVR EEROM! ABORTING!");
-      return false;
-    }
-    ProgReport("AVR EEROM written");
-  }
+  if (ProgFlashBytes > 0 && !WriteImage(kFlashRoad, ProgFlashBytes, "flash")) return false;
+  if (ProgEEROMBytes > 0 && !WriteImage(kEEROMRoad, ProgEEROMBytes, "EEROM")) return false;
   if (!FuseSettingsStr.empty()) {
     ProgReport("Writing AVR fuses");
     if (!link_.CMD_AVR_SetFuses(FuseSettingsStr)) {

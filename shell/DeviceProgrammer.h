@@ -103,13 +103,14 @@ class DeviceProgrammer {
   int32_t ProgEEROMBytes = 0;
   std::string FuseSettingsStr;
 
- // Which memory a device read works on.
+ // Which memory a device read or write works on.
   struct MemoryRoad;
 
  private:
   class BusyScope;
 
   bool SetSupplyOrAbort();
+  bool WriteImage(const MemoryRoad& m, int32_t count, const char* what);
   void ReadDevice(const MemoryRoad& m, const std::string& base, const std::string& length, const char* done,
                   const char* failed);
   void TakeDeviceSizes();

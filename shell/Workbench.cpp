@@ -102,6 +102,7 @@ void Workbench::AssembledOK() {
   const std::string& named = A_->Driver.VarDefFN;
   VarDefFN = named.empty() ? std::string() : sources_->FullName(named);
   Vars.LoadVarDefFile(VarDefFN);
+  if (OnWatchRowsChanged) OnWatchRowsChanged();
 }
 
 }  // namespace shell

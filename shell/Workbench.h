@@ -96,6 +96,8 @@ class Workbench {
   programmer::ShowVariables Vars;
   // The variable file the last clean assembly named, completed against the main source's folder.
   std::string VarDefFN;
+  // After a clean assembly gave the watch rows its variables and read the variable file.
+  std::function<void()> OnWatchRowsChanged;
 
   // --- settings ---
   SettingsFile Settings;

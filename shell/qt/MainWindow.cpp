@@ -32,6 +32,7 @@
 #include "shell/Settings.h"
 #include "shell/SupportFiles.h"
 #include "shell/CVTRegistry.h"
+#include "shell/EditorFindTargets.h"
 #include "shell/FileCommands.h"
 #include "shell/HistoryFiles.h"
 #include "shell/Workbench.h"
@@ -53,6 +54,7 @@
 #include "shell/qt/QtText.h"
 #include "shell/qt/SourceTabPages.h"
 #include "shell/qt/WindowSettings.h"
+#include "shell/qt/ProgrammerPages.h"
 #include "shell/qt/SerialDebugPage.h"
 #include "shell/qt/WindowWorkbench.h"
 
@@ -80,7 +82,8 @@ constexpr PageSpec kPages[] = {
 };
 
 // Pages whose tabs stay hidden at start: the built-in support files are never shown, the
-// disassembler pages until enabled on the Config page, the programmer page until a programmer is found.
+// disassembler pages until enabled on the Config page, the programmer page until the settings say
+// whether "Enable programming tab" is checked.
 constexpr const char* kHiddenAtStart[] = {"tsEditorSettings", "tsMirel", "tsMirelCode", "tsProgrammer"};
 
 constexpr int kPanelWidths[3] = {60, 350, 50};
@@ -141,11 +144,13 @@ MainWindow::MainWindow(const std::string& mainSource, Dialogs* dialogs, QWidget*
   serialDebug_ = new SerialDebugPage(Bench().Debug, Bench().DebugView, Page("tSerialDbg"));
   Bench().AddConnectionListener([this](bool connected) { serialDebug_->OnProgConnectChange(connected); });
   (new QVBoxLayout(Page("tSerialDbg")))->addWidget(serialDebug_);
+  BuildProgrammerPages();
   resize(1000, 700);
   auto* idle = new QTimer(this);
   connect(idle, &QTimer::timeout, this, &MainWindow::IdleHandler);
   idle->start(kIdleMs);
   ExtractFromRegistry();
+  EnableProgTabClick(findChild<QCheckBox*>(QStringLiteral("cbEnableProgTab"))->isChecked());
 }
 
 // Every page that is a class of its own is made here, once, in tab order.
@@ -182,6 +187,7 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
     editor.FIdentSearch = [this](const std::string& s, int32_t posn, int32_t length, int32_t& size, uint32_t& code) {
       EditorIdentSearch(Bench().IdentHashTrieAVR, s, posn, length, size, code);
     };
+    ConnectFindEvents(editor);
   };
 }
 
@@ -231,6 +237,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::DebugMemoClick() {
+  if (crossTab_) crossTab_->Unlock();  // a report click may bring a tab forward again
   const QTextCursor c = mDebugMemo_->textCursor();
   Command().Services().DebugMemoClick(MemoLines(mDebugMemo_), c.blockNumber(), c.positionInBlock());
 }
@@ -238,6 +245,7 @@ void MainWindow::DebugMemoClick() {
 MainWindow::~MainWindow() {
   // The page shows the workbench's display, and the option controls stand on the window's
   // pages: both go before the workbench.
+  progPages_.reset();
   delete serialDebug_;
   Assembly().OptionControls.Host = nullptr;
   Assembly().OptionControls.OptionComponentList.clear();
@@ -315,6 +323,8 @@ void MainWindow::BuildFileCommandsAndMenus() {
   if (auto* button = findChild<QPushButton*>(QStringLiteral("btnSetFont")))
     connect(button, &QPushButton::clicked, this, &MainWindow::btnSetFontClick);
 
+  findTargets_ = std::make_unique<SourceTabsFindTargets>(Sources());
+  crossTab_ = std::make_unique<CrossTabFind>(*findTargets_, findDlg_->Settings());
   plainFind_ = new PlainFindDialog(this);
   plainFind_->OnFind = [this](const std::string& text) { FindFind(text); };
   connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
@@ -334,10 +344,68 @@ QPlainTextEdit* MainWindow::ActiveMemo() const {
 // The record whose sheet is the active one of pcVesk, or -1.
 int MainWindow::ActiveSourceTab() const { return tabPages_->IndexOfSheet(pcVesk()->currentWidget()); }
 
-// Plain mode has no find dialog of its own options: the standard one searches the active memo.
+// Formatted mode asks the find dialog for the active editor; plain mode shows the standard find,
+// which searches the active memo.
 void MainWindow::Find1Click() {
+  if (bUseOrtaSysEditor_) {
+    if (TOurEditor* editor = Sources().OurEditor(std::max(ActiveSourceTab(), 0))) EditorFindRequest(*editor);
+    return;
+  }
   plainFind_->show();
   plainFind_->raise();
+}
+
+// Every editor's find requests and its runs off either end of its document come to the window.
+void MainWindow::ConnectFindEvents(TOurEditor& editor) {
+  editor.FOnFindReq = [this](editor::TCVTEditor& sender) { EditorFindRequest(sender); };
+  auto findNext = [](editor::TCVTEditor& sender, editor::TFindDirection direction) {
+    sender.FFindOptions.fd = direction;
+    sender.MoveFindToCursor();
+    sender.FindNext();
+  };
+  editor.FOnFindNextUpReq = [findNext](editor::TCVTEditor& s) { findNext(s, editor::TFindDirection::FindReverse); };
+  editor.FOnFindNextDownReq = [findNext](editor::TCVTEditor& s) { findNext(s, editor::TFindDirection::FindForward); };
+  editor.FOnFindNextDoc = [this](editor::TObject* sender, editor::TFindNextReason reason) {
+    if (crossTab_) crossTab_->EditorFindNextDoc(Sources().FindEditorsIndex(dynamic_cast<editor::TCVTEditor*>(sender)), reason);
+  };
+  editor.FOnFindPrevDoc = [this](editor::TObject* sender, editor::TFindNextReason reason) {
+    if (crossTab_) crossTab_->EditorFindPrevDoc(Sources().FindEditorsIndex(dynamic_cast<editor::TCVTEditor*>(sender)), reason);
+  };
+  editor.FOnFindFound = [this](editor::TObject* sender) {
+    if (auto* ed = dynamic_cast<editor::TCVTEditor*>(sender)) EditorOnFindFound(*ed);
+  };
+}
+
+// The dialog's text and options go to every editor, so they all search alike.
+void MainWindow::EditorFindRequest(editor::TCVTEditor& sender) {
+  if (findDlg_->Execute()) {
+    for (int i = 0; i < kSourceTabCount; ++i)
+      if (TOurEditor* editor = Sources().OurEditor(i)) ApplyFindOptions(findDlg_->Settings(), *editor);
+    sender.FindFirst();
+  }
+  if (QWidget* widget = tabPages_->EditorWidget(Sources().FindEditorsIndex(&sender))) widget->setFocus();
+}
+
+// A find that lands in an editor brings its tab forward, unless a cross-tab step has locked the
+// page or an assembly runs. The editor reports this from inside its view updates, also while it
+// paints, so the switch is queued to run once the current event is done, instead of processing
+// events in the middle of a paint.
+void MainWindow::EditorOnFindFound(editor::TCVTEditor& sender) {
+  const bool assembling = btnAssemble_->text() != QLatin1String("Assemble");
+  const int index = Sources().FindEditorsIndex(&sender);
+  if (index < 0 || !crossTab_ || !crossTab_->MayBringForward(assembling)) return;
+  QWidget* sheet = tabPages_->Sheet(index);
+  if (sheet == nullptr || (pcMainApp_->currentWidget() == Page("tsSource") && pcVesk()->currentWidget() == sheet))
+    return;
+  QMetaObject::invokeMethod(this, [this, index] {
+    QWidget* sheet = tabPages_->Sheet(index);
+    TOurEditor* editor = Sources().OurEditor(index);
+    if (sheet == nullptr || editor == nullptr) return;
+    pcMainApp_->setCurrentWidget(Page("tsSource"));
+    pcVesk()->setCurrentWidget(sheet);
+    if (editor->HadPaintMessageF)
+      if (QWidget* widget = tabPages_->EditorWidget(index)) widget->setFocus();
+  }, Qt::QueuedConnection);
 }
 
 void MainWindow::FindFind(const std::string& findText) {
@@ -496,8 +564,30 @@ void MainWindow::CopyEditorLines() {
 }
 
 void MainWindow::btnAssembleClick() {
-  bProgReportToStatus_ = false;
+  progPages_->AssembleClicked();
   AssBTNClick();
+}
+
+// The "Programmer" and "Vars" pages on the workbench: the link's reports and RAM reads, the
+// source page's WriteAVR button, pb1 in the status bar, the variable file saved with the sources.
+void MainWindow::BuildProgrammerPages() {
+  ProgrammerPages::WindowHooks hooks;
+  hooks.ShowCodeHexDump = [this] { Command().ShowCodeHexDump(); };
+  hooks.SetStatusText = [this](const std::string& text) { SetStatusText(1, ToQString(text)); };
+  hooks.ShowError = [this](const std::string& text) { dialogs_->ShowError(text); };
+  progPages_ = std::make_unique<ProgrammerPages>(Bench(), Page("tsProgrammer"), Page("tsShowVars"), statusBar(),
+                                                 std::move(hooks));
+  connect(findChild<QPushButton*>(QStringLiteral("btnWriteAVR2")), &QPushButton::clicked, this,
+          [this] { progPages_->WriteAVR2Clicked(); });
+  connect(config_, &ConfigPage::EnableProgTabClicked, this, &MainWindow::EnableProgTabClick);
+  fileHost_->OnSaveVarDefFile = [this] { return progPages_->SaveVarDefFile(); };
+}
+
+// The programmer page and the debug page are shown exactly while the box is checked.
+void MainWindow::EnableProgTabClick(bool enabled) {
+  Bench().Port.bEnableProgTab = enabled;
+  for (const char* name : {"tsProgrammer", "tSerialDbg"})
+    pcMainApp_->setTabVisible(pcMainApp_->indexOf(Page(name)), enabled);
 }
 
 void MainWindow::AssBTNClick() {

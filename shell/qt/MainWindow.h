@@ -33,6 +33,7 @@ class WindowStatus;
 class ButtonCaption;
 class MemoCodeView;
 class SerialDebugPage;
+class ProgrammerPages;
 class MirelPage;
 class CodeViewPage;
 class AboutForm;
@@ -49,6 +50,7 @@ class QtHistoryMenu;
 class MainMenus;
 class PlainFindDialog;
 class WindowFileHost;
+class SourceTabsFindTargets;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -73,8 +75,13 @@ class MainWindow : public QMainWindow {
   AssembleCommand& Command();
   // The objects of the window's life cycle: assembler, link, decoders, watch variables, settings.
   Workbench& Bench();
+  WindowWorkbench& WindowBench() { return *workbench_; }
   Dialogs& Dlg() { return *dialogs_; }
   SerialDebugPage* SerialDebug() const { return serialDebug_; }
+  // The "Programmer" and "Vars" pages with the programmer page's logic.
+  ProgrammerPages& ProgPages() const { return *progPages_; }
+  // "Enable programming tab" on the Config page.
+  void EnableProgTabClick(bool enabled);
 
   void btnAssembleClick();
   void AssBTNClick();
@@ -121,6 +128,10 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* ActiveMemo() const;
   void Find1Click();
   void FindFind(const std::string& findText);
+  // Formatted mode: the find dialog for an editor, and the find continuing across the tabs.
+  void EditorFindRequest(editor::TCVTEditor& sender);
+  void EditorOnFindFound(editor::TCVTEditor& sender);
+  CrossTabFind& CrossTab() { return *crossTab_; }
   void mnuTidyTextClick();
   void mnuShrinkClick();
   // The font of every source tab, then of the code view, whose font the other text views take.
@@ -150,6 +161,8 @@ class MainWindow : public QMainWindow {
   void CopyEditorLines();
   void BuildDisassemblerPagesAndWindows();
   void BuildFileCommandsAndMenus();
+  void ConnectFindEvents(TOurEditor& editor);
+  void BuildProgrammerPages();
   friend class WindowFileHost;
 
   std::string mainSource_;
@@ -162,7 +175,6 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* mDebugMemo_ = nullptr;
   QPlainTextEdit* VeskHexMemo_ = nullptr;
   QPlainTextEdit* mSymbols_ = nullptr;
-  bool bProgReportToStatus_ = false;
   SerialDebugPage* serialDebug_ = nullptr;  // the page of tSerialDbg, showing the workbench's display
 
   std::unique_ptr<Dialogs> ownDialogs_;
@@ -197,6 +209,10 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<QtHistoryMenu> reopenMenu_;
   PlainFindDialog* plainFind_ = nullptr;
   PlainMemoFind plainFindState_;
+  std::unique_ptr<SourceTabsFindTargets> findTargets_;
+  std::unique_ptr<CrossTabFind> crossTab_;
+  // Freed before the workbench, whose link and watch rows its pages show.
+  std::unique_ptr<ProgrammerPages> progPages_;
 };
 
 }  // namespace shell

@@ -64,6 +64,7 @@ SerialPortList::SerialPortList(std::vector<std::string> extraDevicePaths)
     : extra_(std::move(extraDevicePaths)) {}
 
 std::vector<programmer::PortEntry> SerialPortList::ListPorts() {
+  if (!only_.empty()) return {{1, only_, kExtraPortName}};
   QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
   std::sort(infos.begin(), infos.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
     return a.systemLocation() < b.systemLocation();

@@ -49,9 +49,12 @@ class SerialPortList : public programmer::PortListProvider {
  public:
   explicit SerialPortList(std::vector<std::string> extraDevicePaths = {});
   std::vector<programmer::PortEntry> ListPorts() override;
+  // From now on that device alone is listed, as a programmer (a port named by the user).
+  void UseOnly(std::string devicePath) { only_ = std::move(devicePath); }
 
  private:
   std::vector<std::string> extra_;
+  std::string only_;
 };
 
 // Device paths from VESK_PROG_PORTS (separated by ':'), each listed as a programmer.

@@ -122,9 +122,12 @@ void ProgrammerPage::Build() {
     line->addWidget(AddEdit(edits, r.base, r.baseField));
     line->addWidget(new QLabel(QStringLiteral("Length:"), edits));
     line->addWidget(AddEdit(edits, r.length, r.lengthField));
+    for (auto* edit : edits->findChildren<QLineEdit*>()) edit->setFixedWidth(64);
+    line->addStretch(1);
     grid->addWidget(edits, row, 1, 1, 2);
     grid->addWidget(AddButton(side, r.fileButton, r.fileCaption, r.fileHandler), row, 3);
     grid->addWidget(AddEdit(side, r.file, r.fileField), row, 4);
+    Edit(r.file)->setMinimumWidth(160);
     ++row;
   }
 
@@ -165,6 +168,8 @@ void ProgrammerPage::Build() {
   connect(cbProgrammerUpdates_, &QCheckBox::toggled, this, showUpdates);
   showUpdates(false);
   grid->setRowStretch(row + 1, 1);
+  // The report lines are long: the memo takes the width the controls don't need.
+  side->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   layout->addWidget(side, 0);
 
   pb1_ = new QProgressBar(this);

@@ -30,6 +30,10 @@ class WindowFileHost : public SourceTabsFileHost {
 
   int BackupCount() override;
   bool SeparateDirs() override;
+  bool SaveVarDefFile() override { return !OnSaveVarDefFile || OnSaveVarDefFile(); }
+
+  // The Vars page's file, saved with the sources; empty: nothing to save.
+  std::function<bool()> OnSaveVarDefFile;
 
  private:
   MainWindow& w_;

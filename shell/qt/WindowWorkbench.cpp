@@ -23,4 +23,10 @@ WindowWorkbench::~WindowWorkbench() {
   serial_.Close();
 }
 
+void WindowWorkbench::UseProgrammerDevice(const std::string& devicePath) {
+  ports_.UseOnly(devicePath);
+  bench_->Programmer.EnumAvailableProgrammers();
+  bench_->Programmer.FindPort();
+}
+
 }  // namespace shell

@@ -3,6 +3,7 @@
 // from QSerialPortInfo (with the simulated programmers of VESK_PROG_PORTS), the link's tick on
 // the event loop, and the assembler's and the link's waits pumping the window's messages.
 #include <memory>
+#include <string>
 
 #include "shell/Workbench.h"
 #include "shell/qt/ProgSerialPort.h"
@@ -18,6 +19,8 @@ class WindowWorkbench {
 
   Workbench& Bench() { return *bench_; }
   ProgSerialPort& Serial() { return serial_; }
+  // The programmer is the device at that path and no other (vesk --port): the link searches it.
+  void UseProgrammerDevice(const std::string& devicePath);
 
  private:
   ProgSerialPort serial_;

@@ -198,6 +198,17 @@ TEST(SerialPortListClass, ExtraPortsFollowTheSystemPorts) {
   unsetenv("VESK_PROG_PORTS");
 }
 
+// vesk --port: the device named is the one port listed, as a programmer.
+TEST(SerialPortListClass, UseOnlyListsThatDeviceAlone) {
+  shell::SerialPortList list({"/tmp/vesk-a"});
+  list.UseOnly("/dev/pts/7");
+  const auto entries = list.ListPorts();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Number, 1u);
+  EXPECT_EQ(entries[0].DevicePath, "/dev/pts/7");
+  EXPECT_EQ(entries[0].FriendlyName, shell::kExtraPortName);
+}
+
 TEST(LinkTickerClass, RunsTheLinksTickFromTheEventLoop) {
   App();
   linktest::FakeClock clock;

@@ -239,6 +239,9 @@ TEST_F(FileMenus, TheClipboardCommandsActOnTheActiveMemo) {
 }  // namespace
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "shell/qt/AboutForm.h"
@@ -292,6 +295,7 @@ TEST_F(FileMenus, TheFindDialogKeepsItsOptionsAndHistory) {
 
 #include "shell/CVTRegistry.h"
 #include "shell/SourceTabs.h"
+#include "shell/qt/SourceTabPages.h"
 
 namespace {
 
@@ -317,6 +321,73 @@ TEST(FileMenusFormatted, TidyTextInAFormattedTabIsOneUndoStepAndMarksItChanged) 
   EXPECT_TRUE(window.Sources().bEditorModified(0));
   editor->Undo();
   EXPECT_EQ(editor->Text(), (std::vector<std::string>{"start ldi r16,#1 ; go", " nop"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A formatted-mode window over a main source and an include that holds the text looked for.
+class FormattedFind : public ::testing::Test {
+ protected:
+  FormattedFind() {
+    shelltest::App();
+    ::setenv("VESK_CONFIG_DIR", (dir / "config").c_str(), 1);
+    shell::SettingsFile settings;
+    shell::RegWriteBool(settings, shell::kRegKey, shell::kRegVersion, "UseOrtaSysEditor", true, shell::kRegUser);
+    EXPECT_TRUE(settings.Save());
+    dir.Write("main.asm", " nop\r\n nop\r\n");
+    dir.Write("inc.asm", " ret\r\nneedle: nop\r\n");
+    window = std::make_unique<shell::MainWindow>(dir / "main.asm", &dialogs);
+    window->show();  // the editors paint, and report their cursors while they do
+    inc = window->Sources().FindSourceTabName(window->Sources().AddSource(dir / "inc.asm"));
+  }
+  // Answers the find dialog with `text`, searching from the top in the scope of that number
+  // (0 project files, 1 open files, 2 the current file).
+  void AnswerFind(const char* text, int scope = 1) {
+    shell::FindDlg* dlg = &window->FindDialog();
+    QTimer::singleShot(0, dlg, [dlg, text, scope] {
+      dlg->cbFindStr()->setEditText(QString::fromLatin1(text));
+      dlg->findChild<QGroupBox*>(QStringLiteral("Origin"))->findChildren<QRadioButton*>()[0]->setChecked(true);
+      dlg->findChild<QGroupBox*>(QStringLiteral("Scope"))->findChildren<QRadioButton*>()[scope]->setChecked(true);
+      dlg->accept();
+    });
+  }
+  void ShowMainTab() {
+    QCoreApplication::processEvents();
+    window->pcVesk()->setCurrentWidget(window->SourcePages().Sheet(0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->pcVesk()->currentWidget(), window->SourcePages().Sheet(0));
+  }
+
+  shelltest::ScratchDir dir{"formatted_find"};
+  shell::ScriptedDialogs dialogs;
+  std::unique_ptr<shell::MainWindow> window;
+  int inc = -1;
+};
+
+TEST_F(FormattedFind, AFindThatRunsOffTheEndGoesOnInTheNextTab) {
+  ASSERT_GT(inc, 0);
+  ShowMainTab();
+  AnswerFind("needle");
+  window->findChild<QAction*>(QStringLiteral("Find1"))->trigger();
+  QCoreApplication::processEvents();  // the tab comes forward once the search is done
+  shell::TOurEditor* found = window->Sources().OurEditor(inc);
+  EXPECT_EQ(window->pcVesk()->currentWidget(), window->SourcePages().Sheet(inc));
+  EXPECT_EQ(found->FCurr, 2);
+  EXPECT_EQ(found->FindStg, "needle");
+  EXPECT_EQ(window->Sources().OurEditor(0)->FindStg, "needle");  // every editor shares the text
+  EXPECT_TRUE(window->CrossTab().bLockFindPage);
+  EXPECT_EQ(window->FindDialog().Settings().History, (std::vector<std::string>{"needle"}));
+}
+
+TEST_F(FormattedFind, TheCurrentFileScopeStopsAtTheEndOfTheTab) {
+  ShowMainTab();
+  AnswerFind("needle", 2);
+  window->findChild<QAction*>(QStringLiteral("Find1"))->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->pcVesk()->currentWidget(), window->SourcePages().Sheet(0));
+  EXPECT_EQ(window->Sources().OurEditor(inc)->FCurr, 1);
 }
 
 }  // namespace

@@ -39,9 +39,12 @@ TEST(MainWindow, HasThePagesInTabOrderWithTheirCaptions) {
     EXPECT_EQ(tabs->tabText(i).toStdString(), expected[i][1]);
   }
   EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("tsSource"));
-  for (const char* hidden : {"tsEditorSettings", "tsMirel", "tsMirelCode", "tsProgrammer"})
+  for (const char* hidden : {"tsEditorSettings", "tsMirel", "tsMirelCode"})
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window.Page(hidden)))) << hidden;
   EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(window.Page("tsOptions"))));
+  // The programmer pages follow "Enable programming tab", checked on a first start.
+  for (const char* shown : {"tsProgrammer", "tSerialDbg"})
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(window.Page(shown)))) << shown;
 }
 
 TEST(MainWindow, HasTheTitleAssembleGroupAndThreeStatusPanels) {

@@ -52,13 +52,14 @@ TEST(WindowScreenshot, TheWholeWindowAfterAnAssembly) {
       << window.findChild<QPlainTextEdit*>(QStringLiteral("mDebugMemo"))->toPlainText().toStdString();
   EXPECT_TRUE(dir.Exists("blink_options.hex"));
 
-  // The pages a start-up shows: the programmer and disassembler pages and the editor files stay hidden.
+  // The pages a start-up shows: the disassembler pages and the editor files stay hidden; the
+  // programmer pages follow "Enable programming tab", checked on a first start.
   QTabWidget* pages = window.pcMainApp();
   QStringList shown;
   for (int i = 0; i < pages->count(); ++i)
     if (pages->isTabVisible(i)) shown << pages->widget(i)->objectName();
-  EXPECT_EQ(shown, (QStringList{"tsSource", "tsOptions", "tsVeskCode", "tsVeskSyms", "tsConfiguration", "tSerialDbg",
-                                "tsShowVars"}));
+  EXPECT_EQ(shown, (QStringList{"tsSource", "tsOptions", "tsVeskCode", "tsProgrammer", "tsVeskSyms", "tsConfiguration",
+                                "tSerialDbg", "tsShowVars"}));
   auto* group = window.findChild<QGroupBox*>(QStringLiteral("gbAssemble"));
   ASSERT_EQ(group->findChildren<QCheckBox*>().size(), 1);
   EXPECT_EQ(group->findChildren<QCheckBox*>()[0]->text(), QStringLiteral("Lit at reset"));
