@@ -11,6 +11,7 @@
 #include "programmer/Protocol.h"
 #include "programmer/USB_Prog_DBG.h"
 #include "shell/DebugPortDisplay.h"
+#include "simulator/ProgSim.h"
 
 namespace {
 
@@ -55,26 +56,6 @@ void FeedDecoders(const uint8_t* data, size_t size) {
   Require(longest < 2048, "a decoded line beyond any message's size");
 }
 
-void PutStuffed(std::vector<uint8_t>& out, uint8_t b) {
-  if (b == 0xA6 || b == 0xA7) {
-    out.push_back(0xA6);
-    out.push_back(static_cast<uint8_t>(b - 0xA6));
-  } else {
-    out.push_back(b);
-  }
-}
-
-std::vector<uint8_t> DeviceFrame(uint8_t channel, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> body = {0, channel, static_cast<uint8_t>(size & 0xFF), static_cast<uint8_t>(size >> 8)};
-  body.insert(body.end(), data, data + size);
-  const uint16_t crc = programmer::CalcCRC16(body.data(), body.size());
-  body.push_back(static_cast<uint8_t>(crc & 0xFF));
-  body.push_back(static_cast<uint8_t>(crc >> 8));
-  std::vector<uint8_t> frame = {0xA7};
-  for (uint8_t b : body) PutStuffed(frame, b);
-  return frame;
-}
-
 void FeedLink(const uint8_t* data, size_t size) {
   unsigned long long now = 1000;
   programmer::TUSB_ProgDBG link([&now] { return now; }, nullptr);
@@ -100,7 +81,7 @@ void FeedLink(const uint8_t* data, size_t size) {
     if (head & 0x80) {
       // A well-formed frame on the debug channel, or on another one now and then.
       const uint8_t channel = (length > 0 && data[at] == 0xEE) ? 0 : 2;
-      for (uint8_t b : DeviceFrame(channel, data + at, length)) link.ProcessRx(b);
+      for (uint8_t b : progsim::BuildDeviceFrame(0, channel, {data + at, data + at + length})) link.ProcessRx(b);
     } else {
       for (size_t i = 0; i < length; ++i) link.ProcessRx(data[at + i]);
     }

@@ -44,38 +44,33 @@ int CrossTabFind::FindPrevEditorsIndex(int index) {
   return -1;
 }
 
-void CrossTabFind::EditorFindNextDoc(int sender, TFindNextReason reason) {
-  bLockFindPage = false;
-  if (reason == TFindNextReason::fnrFind && settings_.Scope == FindDialogSettings::TScope::CurrentFile) return;
-  const int next = FindNextEditorsIndex(sender);
-  FindTarget* ed = next >= 0 ? targets_.EditorAt(next) : nullptr;
-  if (ed != nullptr) {
-    switch (reason) {
-      case TFindNextReason::fnrFind:
-        ed->SetFindStart(TFindScope::FromStart, TFindDirection::FindForward);
-        ed->FindFirst();
-        break;
-      case TFindNextReason::fnrError: ed->MoveDownToNextErrorFromStart(); break;
-      case TFindNextReason::fnrMarker: ed->MoveDownToNextMarkerFromStart(); break;
-      default: break;
-    }
-  }
-  bLockFindPage = true;
-}
+void CrossTabFind::EditorFindNextDoc(int sender, TFindNextReason reason) { ContinueInNextTab(sender, reason, true); }
 
-void CrossTabFind::EditorFindPrevDoc(int sender, TFindNextReason reason) {
+void CrossTabFind::EditorFindPrevDoc(int sender, TFindNextReason reason) { ContinueInNextTab(sender, reason, false); }
+
+void CrossTabFind::ContinueInNextTab(int sender, TFindNextReason reason, bool forward) {
   bLockFindPage = false;
   if (reason == TFindNextReason::fnrFind && settings_.Scope == FindDialogSettings::TScope::CurrentFile) return;
-  const int prev = FindPrevEditorsIndex(sender);
-  FindTarget* ed = prev >= 0 ? targets_.EditorAt(prev) : nullptr;
+  const int index = forward ? FindNextEditorsIndex(sender) : FindPrevEditorsIndex(sender);
+  FindTarget* ed = index >= 0 ? targets_.EditorAt(index) : nullptr;
   if (ed != nullptr) {
     switch (reason) {
       case TFindNextReason::fnrFind:
-        ed->SetFindStart(TFindScope::FromStart, TFindDirection::FindReverse);
+        ed->SetFindStart(TFindScope::FromStart, forward ? TFindDirection::FindForward : TFindDirection::FindReverse);
         ed->FindFirst();
         break;
-      case TFindNextReason::fnrError: ed->MoveUpToNextErrorFromEnd(); break;
-      case TFindNextReason::fnrMarker: ed->MoveUpToNextMarkerFromEnd(); break;
+      case TFindNextReason::fnrError:
+        if (forward)
+          ed->MoveDownToNextErrorFromStart();
+        else
+          ed->MoveUpToNextErrorFromEnd();
+        break;
+      case TFindNextReason::fnrMarker:
+        if (forward)
+          ed->MoveDownToNextMarkerFromStart();
+        else
+          ed->MoveUpToNextMarkerFromEnd();
+        break;
       default: break;
     }
   }

@@ -81,6 +81,9 @@ class CrossTabFind {
   bool bLockFindPage = false;
 
  private:
+  // The search or walk starts over from the near end of the next editor in that direction.
+  void ContinueInNextTab(int sender, editor::TFindNextReason reason, bool forward);
+
   FindTargets& targets_;
   const FindDialogSettings& settings_;
 };

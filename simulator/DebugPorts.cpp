@@ -95,6 +95,15 @@ bool ParseEntry(const std::string& line, DebugScript& script, std::string& what)
 
 }  // namespace
 
+void PutStuffed(std::vector<uint8_t>& out, uint8_t b) {
+  if (b == 0xA6 || b == 0xA7) {
+    out.push_back(0xA6);
+    out.push_back(static_cast<uint8_t>(b - 0xA6));
+  } else {
+    out.push_back(b);
+  }
+}
+
 std::vector<uint8_t> BoardMessage(uint8_t msgNo, uint8_t cmd, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> body = {msgNo, cmd};
   body.insert(body.end(), data.begin(), data.end());
@@ -102,14 +111,7 @@ std::vector<uint8_t> BoardMessage(uint8_t msgNo, uint8_t cmd, const std::vector<
   for (uint8_t b : body) sum = static_cast<uint8_t>(sum + b);
   body.push_back(static_cast<uint8_t>(0x100 - sum));
   std::vector<uint8_t> wire = {0xA7};
-  for (uint8_t b : body) {
-    if (b == 0xA6 || b == 0xA7) {
-      wire.push_back(0xA6);
-      wire.push_back(static_cast<uint8_t>(b - 0xA6));
-    } else {
-      wire.push_back(b);
-    }
-  }
+  for (uint8_t b : body) PutStuffed(wire, b);
   return wire;
 }
 

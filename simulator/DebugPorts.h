@@ -29,6 +29,10 @@ struct DebugScript {
 // `error` set (line number and what was wrong) when a line cannot be read.
 bool ParseDebugScript(const std::string& text, DebugScript& script, std::string& error);
 
+// Appends `b` as the wire carries it: the start byte $A7 and the escape $A6 go as $A6 then the
+// byte less $A6. Device frames and board messages stuff alike.
+void PutStuffed(std::vector<uint8_t>& out, uint8_t b);
+
 // A message of the target board's own format as it travels on a debug port: start byte, then the
 // stuffed message number, command, data and the checksum that makes the bytes add up to 0.
 std::vector<uint8_t> BoardMessage(uint8_t msgNo, uint8_t cmd, const std::vector<uint8_t>& data);

@@ -9,15 +9,6 @@ namespace {
 constexpr uint8_t kStart = 0xA7;
 constexpr uint8_t kEscape = 0xA6;
 
-void PutStuffed(std::vector<uint8_t>& out, uint8_t b) {
-  if (b == kStart || b == kEscape) {
-    out.push_back(kEscape);
-    out.push_back(static_cast<uint8_t>(b - kEscape));
-  } else {
-    out.push_back(b);
-  }
-}
-
 std::vector<uint8_t> StuffedNoise(size_t count) {
   std::vector<uint8_t> noise;
   for (size_t i = 0; i < count; ++i) noise.push_back((i % 2) ? kStart : kEscape);

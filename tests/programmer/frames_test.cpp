@@ -7,6 +7,7 @@
 using linktest::Bytes;
 using linktest::CaptureRig;
 using programmer::TUSB_Prog;
+using progsim::PutStuffed;
 
 namespace {
 
@@ -57,15 +58,6 @@ std::vector<uint8_t> DataGivingCrcByte(uint8_t value, bool high) {
     }
   }
   return {};
-}
-
-void PutStuffed(std::vector<uint8_t>& out, uint8_t b) {
-  if (b == 0xA6 || b == 0xA7) {
-    out.push_back(0xA6);
-    out.push_back(static_cast<uint8_t>(b - 0xA6));
-  } else {
-    out.push_back(b);
-  }
 }
 
 TEST(LinkSendMessage, CrcBytesAreStuffed) {
