@@ -1,9 +1,12 @@
 #pragma once
 // The one application object of the shell tests, made on first use, whichever test file asks.
 //
-// It is deleted when the tests end, before the process's exit handlers run: deleted by them
-// instead, it would free input devices (a shown window's, Qt's fallback mouse) after Qt's own
-// globals are gone, and crash.
+// It is deleted when the tests end, before the process's exit handlers run, as the workbench's
+// main() deletes its own on return. A function-local static application would be destroyed by the
+// exit handlers instead: the input devices a shown window brings up (the platform's mouse and
+// keyboard) are its children, and they unregister themselves from Qt's device list, a global that
+// was made after the application and so is already gone by then: a crash at exit after the tests
+// passed. The window-life tests show the window and run the event loop to keep this caught.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -223,9 +226,29 @@ TEST_F(WindowLife, ACancelledCloseKeepsTheWindowAndTheOptionControls) {
   EXPECT_TRUE(window->Assembly().OptionControls.OptionComponentList.empty());
 }
 
-// A shown window that then runs the event loop upsets the offscreen platform's shutdown, so these
-// close a hidden window: the save prompt and the option controls show whether a close went ahead.
+// The window is shown and the event loop runs, as in the workbench: the close is asked from inside
+// the loop, and each test process must still exit cleanly afterwards (ctest runs every test in a
+// process of its own, so a fault in the teardown of a shown window fails the test).
+TEST_F(WindowLife, AShownWindowClosesFromTheEventLoop) {
+  window->show();
+  Spin([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+  ASSERT_TRUE(window->windowHandle()->isExposed());
+  QEventLoop loop;
+  bool closed = false;
+  QTimer::singleShot(50, window.get(), [&] {
+    closed = window->close();
+    loop.quit();
+  });
+  QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(dialogs.Log.empty());  // nothing was modified, so nothing is asked
+  Spin([] { return false; });        // the loop goes on after the close, timers and all
+}
+
 TEST_F(WindowLife, ACloseDuringARunWaitsForItsEnd) {
+  window->show();
   bool asked = false, closedDuringRun = true;
   window->Assembly().Pump.SetHook([&] {
     if (asked) return;
@@ -243,14 +266,17 @@ TEST_F(WindowLife, ACloseDuringARunWaitsForItsEnd) {
   Spin([&] { return !dialogs.Log.empty(); });
   ASSERT_EQ(dialogs.Log.size(), 1u);
   EXPECT_TRUE(window->Assembly().OptionControls.OptionComponentList.empty());
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(WindowLife, ACloseDuringAProgrammerCommandWaitsForItsEnd) {
   Assemble(kBox);
   Source()->document()->setModified(true);
   dialogs.Answers = {TMsgDlgBtn::mbNo};
+  window->show();
   window->Bench().Programmer.bCMD_Active = true;
   EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
   Spin([] { return false; });  // a second: the request is tried again several times
   EXPECT_TRUE(dialogs.Log.empty());
   EXPECT_EQ(window->Assembly().OptionControls.OptionComponentList.size(), 1u);
@@ -258,6 +284,7 @@ TEST_F(WindowLife, ACloseDuringAProgrammerCommandWaitsForItsEnd) {
   Spin([&] { return !dialogs.Log.empty(); });
   EXPECT_EQ(dialogs.Log.size(), 1u);
   EXPECT_TRUE(window->Assembly().OptionControls.OptionComponentList.empty());
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(WindowLife, TheCaretOfTheSourceIsShownWhenIdle) {
