@@ -495,6 +495,9 @@ LineText SharedLine(TSource& source, size_t index) {
   return LineText(alone, &alone->Lines[0]);
 }
 
+// The position part of the lexer state.
+TLexPos& Position(LexerState& L) { return L; }
+
 }  // namespace
 
 TMacroParam::~TMacroParam() {
@@ -599,9 +602,6 @@ void SkipStatement(AsmContext& A) {
     if (L.CurItem != I_EOL) AcceptToken(A);
   } while (L.CurItem != I_EOL && L.CurItem != I_Null);
 }
-
-// The position part of the lexer state.
-TLexPos& Position(LexerState& L) { return L; }
 
 void SaveLexPos(AsmContext& A, TLexPos& pos) {
   pos = A.Lex;
