@@ -666,6 +666,8 @@ class TCVTEditor : public TObject {
   TDocResult LoadDocumentBytes(const std::string& FileName, std::string_view Bytes);
 
  private:
+  // A page key's move: a screen of visible lines (less the scroll threshold) by `step`.
+  void MovePage(int32_t (TCVTEditor::*step)(int32_t) const);
   void SetFindStart();
   bool FindMatchAt(const std::string& S, int32_t Posn) const;
   bool FindStep(int32_t& L, std::string& S, int32_t& Count, bool& Done);

@@ -79,26 +79,18 @@ void TCVTEditor::CursorRight() {
   MoveCursor(FCurr, FView.Column + 1);
 }
 
-void TCVTEditor::PageUp() {
-  EnsureCursorLine();
-  const int32_t T = FScrollThresh;
-  const int32_t page = T < 0 ? CountY : (T > CountY / 2 ? CountY / 2 : CountY - T);
-  int32_t L = FCurr;
-  for (int32_t i = 0; i < page && GetPrevVLine(L); ++i) {
-    ++Work.ChainSteps;
-    L = GetPrevVLine(L);
-  }
-  MoveCursor(L, FView.Column);
-}
+void TCVTEditor::PageUp() { MovePage(&TCVTEditor::GetPrevVLine); }
 
-void TCVTEditor::PageDown() {
+void TCVTEditor::PageDown() { MovePage(&TCVTEditor::GetNextVLine); }
+
+void TCVTEditor::MovePage(int32_t (TCVTEditor::*step)(int32_t) const) {
   EnsureCursorLine();
   const int32_t T = FScrollThresh;
   const int32_t page = T < 0 ? CountY : (T > CountY / 2 ? CountY / 2 : CountY - T);
   int32_t L = FCurr;
-  for (int32_t i = 0; i < page && GetNextVLine(L); ++i) {
+  for (int32_t i = 0; i < page && (this->*step)(L); ++i) {
     ++Work.ChainSteps;
-    L = GetNextVLine(L);
+    L = (this->*step)(L);
   }
   MoveCursor(L, FView.Column);
 }

@@ -56,6 +56,37 @@ TEST_F(Keys, TypingStopsAtFixedTabs) {
   EXPECT_EQ(e.GetLineText(1), "ab      X       d");
 }
 
+// A page is the screen's lines, less the scroll threshold, but never more than half a screen
+// when the threshold is large; a page key stops at either end of the document.
+TEST_F(Keys, PageKeysMoveAScreenLessTheScrollThreshold) {
+  Lines lines;
+  for (int i = 1; i <= 200; ++i) lines.push_back("line " + std::to_string(i));
+  Load(lines);
+  const int32_t rows = e.CountY;
+  ASSERT_GT(rows, 4);
+  struct Case {
+    int32_t thresh;
+    int32_t page;
+  } cases[] = {{-1, rows}, {0, rows}, {2, rows - 2}, {rows, rows / 2}};
+  for (const Case& c : cases) {
+    e.FScrollThresh = c.thresh;
+    e.MoveToXY(1, 1);
+    e.PageDown();
+    EXPECT_EQ(e.FCurr, 1 + c.page) << c.thresh;
+    e.PageDown();
+    EXPECT_EQ(e.FCurr, 1 + 2 * c.page) << c.thresh;
+    e.PageUp();
+    EXPECT_EQ(e.FCurr, 1 + c.page) << c.thresh;
+    e.PageUp();
+    e.PageUp();
+    EXPECT_EQ(e.FCurr, 1) << c.thresh;
+  }
+  e.FScrollThresh = 0;
+  e.MoveToXY(1, 200 - rows / 2);
+  e.PageDown();
+  EXPECT_EQ(e.FCurr, 200);
+}
+
 TEST_F(Keys, TabWidthBelowOneStepsOneColumn) {
   for (int32_t width : {0, -4}) {
     Load({""});
