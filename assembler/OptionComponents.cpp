@@ -161,15 +161,17 @@ TMyOptionComp* FindOption(OptionComponentsState& s, const std::string& key) {
   return nullptr;
 }
 
+void SetAssembleGroupHeight(OptionComponentsState& s, int32_t height) {
+  const int32_t old = s.AssembleGroupHeight;
+  s.AssembleGroupHeight = height;
+  if (s.Host) s.Host->SetAssembleGroupHeight(old, height);
+}
+
 void FreeOptionComponents(OptionComponentsState& s) {
   s.OptionComponentList.clear();
   s.bOptionsInGroupBox = false;
-  const int32_t old = s.AssembleGroupHeight;
-  s.AssembleGroupHeight = kAssembleGroupHeight;
-  if (s.Host) {
-    s.Host->ShowOptionsPage(false);
-    s.Host->SetAssembleGroupHeight(old, kAssembleGroupHeight);
-  }
+  if (s.Host) s.Host->ShowOptionsPage(false);
+  SetAssembleGroupHeight(s, kAssembleGroupHeight);
 }
 
 void OptionBoolStatement(AsmContext& A) { OptionStatement(A, TOptionKind::Bool); }
@@ -183,11 +185,8 @@ void OptionSizeStatement(AsmContext& A) {
     ReportError(A, errRange);
     return;
   }
-  OptionComponentsState& s = A.OptionControls;
-  s.bOptionsInGroupBox = true;
-  const int32_t old = s.AssembleGroupHeight;
-  s.AssembleGroupHeight = n + kAssembleGroupHeight;
-  if (s.Host) s.Host->SetAssembleGroupHeight(old, s.AssembleGroupHeight);
+  A.OptionControls.bOptionsInGroupBox = true;
+  SetAssembleGroupHeight(A.OptionControls, n + kAssembleGroupHeight);
 }
 
 void MarkOptionsUnseen(AsmContext& A) {

@@ -71,6 +71,8 @@ std::string OptionKey(const OptionComponentsState& s, const std::string& label, 
                       const std::string& caption, TOptionKind kind);
 // The control with that key, marked referenced; or none.
 TMyOptionComp* FindOption(OptionComponentsState& s, const std::string& key);
+// The group box beside the Assemble button takes `height`; the window moves the pages with it.
+void SetAssembleGroupHeight(OptionComponentsState& s, int32_t height);
 // Every control freed, the options page hidden and the group box back to its own height.
 void FreeOptionComponents(OptionComponentsState& s);
 
