@@ -19,21 +19,22 @@ constexpr uint16_t kSumAccepted = 65535;
 constexpr int32_t kTabWidthMax = 1024;
 
 // The flags word: one bit per save option, in an order of the format's own.
+constexpr uint16_t kDocumentStatus = 0x0001, kDocumentSelection = 0x0002, kDocumentTabs = 0x0004,
+                   kDocumentUser = 0x0008, kLineTimeDate = 0x0100, kLineFlags = 0x0200, kLineMarks = 0x0400,
+                   kLineUser = 0x0800, kLineErrors = 0x1000, kLineSession = 0x2000, kLineAuthor = 0x4000;
+
 struct OptionBit {
   TSaveOption Option;
   uint16_t Bit;
 };
 constexpr OptionBit kOptionBits[] = {
-    {TSaveOption::DocumentStatus, 0x0001}, {TSaveOption::DocumentSelection, 0x0002},
-    {TSaveOption::DocumentTabs, 0x0004},   {TSaveOption::DocumentUser, 0x0008},
-    {TSaveOption::LineTimeDate, 0x0100},   {TSaveOption::LineFlags, 0x0200},
-    {TSaveOption::LineMarks, 0x0400},      {TSaveOption::LineUser, 0x0800},
-    {TSaveOption::LineErrors, 0x1000},     {TSaveOption::LineSession, 0x2000},
-    {TSaveOption::LineAuthor, 0x4000},
+    {TSaveOption::DocumentStatus, kDocumentStatus}, {TSaveOption::DocumentSelection, kDocumentSelection},
+    {TSaveOption::DocumentTabs, kDocumentTabs},     {TSaveOption::DocumentUser, kDocumentUser},
+    {TSaveOption::LineTimeDate, kLineTimeDate},     {TSaveOption::LineFlags, kLineFlags},
+    {TSaveOption::LineMarks, kLineMarks},           {TSaveOption::LineUser, kLineUser},
+    {TSaveOption::LineErrors, kLineErrors},         {TSaveOption::LineSession, kLineSession},
+    {TSaveOption::LineAuthor, kLineAuthor},
 };
-constexpr uint16_t kDocumentStatus = 0x0001, kDocumentSelection = 0x0002, kDocumentTabs = 0x0004,
-                   kDocumentUser = 0x0008, kLineTimeDate = 0x0100, kLineFlags = 0x0200, kLineMarks = 0x0400,
-                   kLineUser = 0x0800, kLineErrors = 0x1000, kLineSession = 0x2000, kLineAuthor = 0x4000;
 
 uint16_t FlagsWord(const TSaveOptions& options) {
   uint16_t flags = 0;

@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "DocumentHarness.h"
 #include "EditorFixture.h"
 
 namespace {
 
 using editor::TCVTEditor;
+using editor_test::FixedTime;
 using editor_test::SetLines;
 using editor_test::Texts;
 using Lines = std::vector<std::string>;
-
-std::tm FixedTime() {
-  std::tm t{};
-  t.tm_year = 2024 - 1900;
-  t.tm_mon = 4;
-  t.tm_mday = 21;
-  t.tm_hour = 13;
-  t.tm_min = 7;
-  t.tm_sec = 31;
-  return t;
-}
 
 TEST(Construction, GivesOneEmptyLineAndTheDocumentedDefaults) {
   TCVTEditor e(FixedTime);
@@ -50,8 +41,8 @@ TEST(Construction, GivesOneEmptyLineAndTheDocumentedDefaults) {
   EXPECT_EQ(e.Timer.Interval, 100);
   EXPECT_EQ(e.FindPosn, 1);
   EXPECT_TRUE(e.FFindOptions.PromptOnReplace());
-  // 2024-05-21 13:07:31 packed: date (44 << 9 | 5 << 5 | 21), time (13 << 11 | 7 << 5 | 15).
-  EXPECT_EQ(static_cast<uint32_t>(e.TimeDate), ((44u << 9 | 5u << 5 | 21u) << 16) | (13u << 11 | 7u << 5 | 15u));
+  // 2026-03-14 15:09:26 packed: date (46 << 9 | 3 << 5 | 14), time (15 << 11 | 9 << 5 | 13).
+  EXPECT_EQ(static_cast<uint32_t>(e.TimeDate), ((46u << 9 | 3u << 5 | 14u) << 16) | (15u << 11 | 9u << 5 | 13u));
   EXPECT_EQ(e.FLines[1].Stamp, e.TimeDate);
 }
 
