@@ -323,21 +323,9 @@ void TUSB_ProgAVR::StoreFlashBlock() {
     FailSequence("AVR flash block reply too short!");
     return;
   }
-  CommandTimer = 0;
   const uint32_t base = (uint32_t(d[1]) | uint32_t(d[2]) << 8) * 256;
-  const uint64_t limit = std::min<uint64_t>({EndAddr, AVR_FlashSize, AVR_FlashData.size()});
-  for (uint32_t i = 0; i < kAVRFlashReadBlock; ++i) {
-    const uint64_t a = uint64_t(base) + i;
-    if (a >= AddrBase && a < limit) AVR_FlashData[a] = d[3 + i];
-  }
-  const uint32_t next = base + kAVRFlashReadBlock;
-  if (next <= CurrAddr) {
-    FailSequence("AVR flash reply didn't advance the address!");
-    return;
-  }
-  CurrAddr = next;
-  OurTime = 0;
-  State = S::apsReadNext;
+  StoreReadBytes(AVR_FlashData, AVR_FlashSize, base, d.data() + 3, kAVRFlashReadBlock,
+                 "AVR flash reply didn't advance the address!", S::apsReadNext);
 }
 
 void TUSB_ProgAVR::StoreEEROMBytes() {
@@ -347,21 +335,28 @@ void TUSB_ProgAVR::StoreEEROMBytes() {
     FailSequence("AVR EEROM reply too short!");
     return;
   }
-  CommandTimer = 0;
   const uint32_t base = uint32_t(d[1]) | uint32_t(d[2]) << 8;
-  const uint64_t limit = std::min<uint64_t>({EndAddr, AVR_EEROMSize, AVR_EEROMData.size()});
+  StoreReadBytes(AVR_EEROMData, AVR_EEROMSize, base, d.data() + 5, count,
+                 "AVR EEROM reply didn't advance the address!", S::apsReadEENext);
+}
+
+void TUSB_ProgAVR::StoreReadBytes(std::vector<uint8_t>& host, uint32_t deviceSize, uint32_t base,
+                                  const uint8_t* bytes, uint32_t count, const char* noAdvance,
+                                  TAVRProgStates next) {
+  CommandTimer = 0;
+  const uint32_t limit = ClampedEnd(deviceSize, host);
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t a = uint64_t(base) + i;
-    if (a >= AddrBase && a < limit) AVR_EEROMData[a] = d[5 + i];
+    if (a >= AddrBase && a < limit) host[a] = bytes[i];
   }
-  const uint32_t next = base + count;
-  if (next <= CurrAddr) {
-    FailSequence("AVR EEROM reply didn't advance the address!");
+  const uint32_t after = base + count;
+  if (after <= CurrAddr) {
+    FailSequence(noAdvance);
     return;
   }
-  CurrAddr = next;
+  CurrAddr = after;
   OurTime = 0;
-  State = S::apsReadEENext;
+  State = next;
 }
 
 void TUSB_ProgAVR::TakeNextAddress(TAVRProgStates next) {

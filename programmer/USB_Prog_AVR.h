@@ -184,6 +184,10 @@ class TUSB_ProgAVR : public TUSB_ProgJennic {
   uint32_t ClampedEnd(uint32_t deviceSize, const std::vector<uint8_t>& copy) const;
   void StoreFlashBlock();
   void StoreEEROMBytes();
+  // Keeps the bytes of a read reply that fall in the range asked and the host copy, then moves
+  // the sequence on to `next`; a reply that does not advance the address fails it.
+  void StoreReadBytes(std::vector<uint8_t>& host, uint32_t deviceSize, uint32_t base, const uint8_t* bytes,
+                      uint32_t count, const char* noAdvance, TAVRProgStates next);
   void TakeNextAddress(TAVRProgStates next);
   bool bFusesReadBack();
   bool RunBlockCommand(TAVRProgStates start, uint32_t StartAddr, uint32_t Size);

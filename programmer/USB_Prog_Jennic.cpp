@@ -39,7 +39,8 @@ void TUSB_ProgJennic::OurTimerEvent() {
 }
 
 bool TUSB_ProgJennic::CMD_ResetProg() {
-  SetProgState(TJennicProgStates::jpsBecomeIdle);
+  // A refused reset must not break the sequence of the operation that runs.
+  if (!bCMD_Active) SetProgState(TJennicProgStates::jpsBecomeIdle);
   return TUSB_Prog::CMD_ResetProg();
 }
 

@@ -374,13 +374,14 @@ TEST(JennicSequence, ResetAndRefusals) {
       nested.push_back(rig.link->CMD_Jennic_ReadFlash());
       nested.push_back(rig.link->CMD_Jennic_Programme());
       nested.push_back(rig.link->CMD_Jennic_ReadBlock(0, 16));
+      nested.push_back(rig.link->CMD_ResetProg());
     }
     rig.Step();
   });
   rig.link->JennicReadEndAddr = 0x7F;
   EXPECT_TRUE(rig.link->CMD_Jennic_ReadFlash());
-  EXPECT_EQ(nested, (std::vector<bool>{false, false, false, false}));
-  EXPECT_EQ(rig.CountReports("Programmer busy - command refused"), 4);
+  EXPECT_EQ(nested, (std::vector<bool>(5, false)));
+  EXPECT_EQ(rig.CountReports("Programmer busy - command refused"), 5);
 }
 
 TEST(JennicSequence, MACOutsideTheRAMCopy) {
