@@ -112,7 +112,10 @@ class TUSB_Prog {
 
   // --- modal operations ---
   void CheckForConnection();
-  virtual bool CMD_ResetProg();
+  bool CMD_ResetProg();
+  // Each channel's sequence back to its idle state when a reset is allowed to start (a refused
+  // one must not break the operation that runs).
+  virtual void ResetSequences() {}
   bool CMD_RequestVersion(std::string& S);
   bool CMD_SetVoltage(double V);
 

@@ -77,10 +77,9 @@ void TUSB_ProgAVR::OurTimerEvent() {
   TUSB_ProgJennic::OurTimerEvent();
 }
 
-bool TUSB_ProgAVR::CMD_ResetProg() {
-  // A refused reset must not break the sequence of the operation that runs.
-  if (!bCMD_Active) State = S::apsInitIdle;
-  return TUSB_ProgJennic::CMD_ResetProg();
+void TUSB_ProgAVR::ResetSequences() {
+  State = S::apsInitIdle;
+  TUSB_ProgJennic::ResetSequences();
 }
 
 void TUSB_ProgAVR::AVR_EraseProgData() {

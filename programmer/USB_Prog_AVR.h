@@ -86,7 +86,7 @@ class TUSB_ProgAVR : public TUSB_ProgJennic {
 
   void ProcessRxMessage() override;
   void OurTimerEvent() override;
-  bool CMD_ResetProg() override;
+  void ResetSequences() override;
 
   // --- modal operations (false at once while another runs) ---
   bool CMD_AVR_Reset();

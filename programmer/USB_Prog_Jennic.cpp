@@ -38,11 +38,7 @@ void TUSB_ProgJennic::OurTimerEvent() {
   TUSB_Prog::OurTimerEvent();
 }
 
-bool TUSB_ProgJennic::CMD_ResetProg() {
-  // A refused reset must not break the sequence of the operation that runs.
-  if (!bCMD_Active) SetProgState(TJennicProgStates::jpsBecomeIdle);
-  return TUSB_Prog::CMD_ResetProg();
-}
+void TUSB_ProgJennic::ResetSequences() { SetProgState(TJennicProgStates::jpsBecomeIdle); }
 
 // --- console ---
 

@@ -78,7 +78,7 @@ class TUSB_ProgJennic : public TUSB_Prog {
 
   void ProcessRxMessage() override;
   void OurTimerEvent() override;
-  bool CMD_ResetProg() override;
+  void ResetSequences() override;
 
   // --- console ---
   // The default console sink: CR reports the line so far, LF is ignored.

@@ -34,6 +34,7 @@ void TUSB_Prog::CheckForConnection() {
 
 bool TUSB_Prog::CMD_ResetProg() {
   if (!bMayStartCommand()) return false;
+  ResetSequences();
   TCommandGuard active(bCMD_Active);
   CheckForConnection();
   if (!fbConnected) return false;
