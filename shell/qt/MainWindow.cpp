@@ -171,12 +171,6 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
   tabPages_->MakeEditorWidget = [](QWidget* parent, TOurEditor& editor) -> QWidget* {
     return new editor::EditorWidget(parent, editor);
   };
-  tabPages_->OnMemoCreated = [this](QPlainTextEdit* memo) {
-    connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
-      const QTextCursor c = memo->textCursor();
-      SetStatusText(0, QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
-    });
-  };
   auto tabs = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
   tabs_ = tabs.get();
   tabs_->OnSourcesCleared = [this] { Bench().SourcesCleared(); };
@@ -499,15 +493,13 @@ void MainWindow::IdleHandler() {
   const int index = ActiveSourceTab();
   if (index < 0 || !tabs_->HasTab(index)) return;
   if (TOurEditor* editor = tabs_->OurEditor(index)) {
-    StatusPanel(0)->setText(ToQString(tabs_->GetEditorPosition(editor)));
+    SetStatusText(0, ToQString(tabs_->GetEditorPosition(editor)));
     return;
   }
-  QWidget* sheet = pcVesk()->currentWidget();
-  auto* memo = qobject_cast<QPlainTextEdit*>(sheet);
-  if (memo == nullptr && sheet != nullptr) memo = sheet->findChild<QPlainTextEdit*>();
+  const QPlainTextEdit* memo = tabPages_->MemoWidget(index);
   if (memo == nullptr) return;
   const QTextCursor c = memo->textCursor();
-  StatusPanel(0)->setText(QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+  SetStatusText(0, QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
 }
 
 void MainWindow::BuildOptionsPage() {
