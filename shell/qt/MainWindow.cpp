@@ -26,7 +26,6 @@
 #include "assembler/OptionComponents.h"
 #include "editor/qt/EditorWidget.h"
 #include "platform/Path.h"
-#include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/Dialogs.h"
 #include "shell/Settings.h"
@@ -194,9 +193,6 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_->OnRestoreDefinitionFile = [this](const std::string& name) { files_->RestoreDefinitionFile(name); };
   SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
   SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
-  // The check box shows the setting; the mode in force is the one read at the start.
-  windowSettings_->SetBool("cbSyntaxHighlighting",
-                           RegReadBool(settings(), kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
 }
 
 // The main source named by the settings or the command line. One named on the command line that
@@ -424,10 +420,9 @@ void MainWindow::mnuTidyTextClick() {
 }
 
 void MainWindow::mnuShrinkClick() {
-  auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
-  const int room = splitter->height() - splitter->handleWidth();  // what the two panes share
+  const int room = splitter_->height() - splitter_->handleWidth();  // what the two panes share
   const int sources = height() * 3 / 4;
-  splitter->setSizes({sources, std::max(room - sources, 0)});
+  splitter_->setSizes({sources, std::max(room - sources, 0)});
 }
 
 void MainWindow::SetEditorFont(const std::string& name, int size) {
