@@ -320,8 +320,6 @@ void MainWindow::BuildFileCommandsAndMenus() {
   connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
 }
 
-QTabWidget* MainWindow::pcVesk() const { return findChild<QTabWidget*>(QStringLiteral("pcVesk")); }
-
 QPlainTextEdit* MainWindow::ActiveMemo() const {
   const QString page = pcMainApp_->currentWidget() ? pcMainApp_->currentWidget()->objectName() : QString();
   if (page == QLatin1String("tsVeskCode")) return VeskHexMemo_;
@@ -604,7 +602,7 @@ QWidget* MainWindow::BuildSourcePage() {
 
   auto* splitter = splitter_ = new QSplitter(Qt::Vertical, page);
   splitter->setObjectName(QStringLiteral("Splitter1"));
-  auto* sources = new QTabWidget(splitter);
+  auto* sources = pcVesk_ = new QTabWidget(splitter);
   sources->setObjectName(QStringLiteral("pcVesk"));
   auto* report = mDebugMemo_ = new QPlainTextEdit(splitter);
   report->setObjectName(QStringLiteral("mDebugMemo"));
