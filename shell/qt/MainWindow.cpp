@@ -26,7 +26,6 @@
 #include "assembler/OptionComponents.h"
 #include "editor/qt/EditorWidget.h"
 #include "platform/Path.h"
-#include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
 #include "shell/Dialogs.h"
 #include "shell/Settings.h"
@@ -171,12 +170,6 @@ void MainWindow::BuildSourceTabs(QTabWidget* pcVesk) {
   tabPages_->MakeEditorWidget = [](QWidget* parent, TOurEditor& editor) -> QWidget* {
     return new editor::EditorWidget(parent, editor);
   };
-  tabPages_->OnMemoCreated = [this](QPlainTextEdit* memo) {
-    connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [this, memo] {
-      const QTextCursor c = memo->textCursor();
-      SetStatusText(0, QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
-    });
-  };
   auto tabs = std::make_unique<SourceTabs>(*tabPages_, bUseOrtaSysEditor_, SupportFilePath("keymap.dat"));
   tabs_ = tabs.get();
   tabs_->OnSourcesCleared = [this] { Bench().SourcesCleared(); };
@@ -200,9 +193,6 @@ void MainWindow::ExtractFromRegistry() {
   windowSettings_->OnRestoreDefinitionFile = [this](const std::string& name) { files_->RestoreDefinitionFile(name); };
   SettingsStore(settings()).ExtractFromRegistry(*windowSettings_);
   SetEditorFont(tabs_->GetAnEditorFontName(0), tabs_->GetAnEditorFontSize(0));
-  // The check box shows the setting; the mode in force is the one read at the start.
-  windowSettings_->SetBool("cbSyntaxHighlighting",
-                           RegReadBool(settings(), kRegKey, kRegVersion, "UseOrtaSysEditor", false, kRegUser));
 }
 
 // The main source named by the settings or the command line. One named on the command line that
@@ -330,8 +320,6 @@ void MainWindow::BuildFileCommandsAndMenus() {
   connect(mirel_->btnCopyToVesk(), &QPushButton::clicked, this, [this] { files_->btnCopyToVeskClick(); });
 }
 
-QTabWidget* MainWindow::pcVesk() const { return findChild<QTabWidget*>(QStringLiteral("pcVesk")); }
-
 QPlainTextEdit* MainWindow::ActiveMemo() const {
   const QString page = pcMainApp_->currentWidget() ? pcMainApp_->currentWidget()->objectName() : QString();
   if (page == QLatin1String("tsVeskCode")) return VeskHexMemo_;
@@ -430,10 +418,9 @@ void MainWindow::mnuTidyTextClick() {
 }
 
 void MainWindow::mnuShrinkClick() {
-  auto* splitter = findChild<QSplitter*>(QStringLiteral("Splitter1"));
-  const int room = splitter->height() - splitter->handleWidth();  // what the two panes share
+  const int room = splitter_->height() - splitter_->handleWidth();  // what the two panes share
   const int sources = height() * 3 / 4;
-  splitter->setSizes({sources, std::max(room - sources, 0)});
+  splitter_->setSizes({sources, std::max(room - sources, 0)});
 }
 
 void MainWindow::SetEditorFont(const std::string& name, int size) {
@@ -499,15 +486,13 @@ void MainWindow::IdleHandler() {
   const int index = ActiveSourceTab();
   if (index < 0 || !tabs_->HasTab(index)) return;
   if (TOurEditor* editor = tabs_->OurEditor(index)) {
-    StatusPanel(0)->setText(ToQString(tabs_->GetEditorPosition(editor)));
+    SetStatusText(0, ToQString(tabs_->GetEditorPosition(editor)));
     return;
   }
-  QWidget* sheet = pcVesk()->currentWidget();
-  auto* memo = qobject_cast<QPlainTextEdit*>(sheet);
-  if (memo == nullptr && sheet != nullptr) memo = sheet->findChild<QPlainTextEdit*>();
+  const QPlainTextEdit* memo = tabPages_->MemoWidget(index);
   if (memo == nullptr) return;
   const QTextCursor c = memo->textCursor();
-  StatusPanel(0)->setText(QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+  SetStatusText(0, QStringLiteral("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
 }
 
 void MainWindow::BuildOptionsPage() {
@@ -617,7 +602,7 @@ QWidget* MainWindow::BuildSourcePage() {
 
   auto* splitter = splitter_ = new QSplitter(Qt::Vertical, page);
   splitter->setObjectName(QStringLiteral("Splitter1"));
-  auto* sources = new QTabWidget(splitter);
+  auto* sources = pcVesk_ = new QTabWidget(splitter);
   sources->setObjectName(QStringLiteral("pcVesk"));
   auto* report = mDebugMemo_ = new QPlainTextEdit(splitter);
   report->setObjectName(QStringLiteral("mDebugMemo"));

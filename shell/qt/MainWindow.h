@@ -122,7 +122,7 @@ class MainWindow : public QMainWindow {
   FileCommands& Files() const { return *files_; }
   THistoryFiles& HistoryFiles() const { return *historyFiles_; }
   PlainFindDialog& PlainFind() const { return *plainFind_; }
-  QTabWidget* pcVesk() const;
+  QTabWidget* pcVesk() const { return pcVesk_; }
   int ActiveSourceTab() const;
   // The memo the clipboard commands and the plain find act on, or none.
   QPlainTextEdit* ActiveMemo() const;
@@ -171,6 +171,7 @@ class MainWindow : public QMainWindow {
   QLabel* panels_[3] = {};
   QLabel* counts_[3] = {};
   QSplitter* splitter_ = nullptr;
+  QTabWidget* pcVesk_ = nullptr;  // the source tabs
   QPushButton* btnAssemble_ = nullptr;
   QPlainTextEdit* mDebugMemo_ = nullptr;
   QPlainTextEdit* VeskHexMemo_ = nullptr;

@@ -72,7 +72,6 @@ PlainMemo* SourceTabPages::AddMemoTab(int index, const std::string& caption) {
   memo->setFont(font);
   sheet->layout()->addWidget(memo);
   memos_[static_cast<size_t>(index)] = std::make_unique<QtPlainMemo>(memo);
-  if (OnMemoCreated) OnMemoCreated(memo);
   return memos_[static_cast<size_t>(index)].get();
 }
 

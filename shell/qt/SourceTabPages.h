@@ -43,8 +43,6 @@ class SourceTabPages : public SourceTabHost {
   ~SourceTabPages() override;
 
   EditorWidgetFactory MakeEditorWidget;
-  // A memo was made (the window connects its caret to the status bar).
-  std::function<void(QPlainTextEdit*)> OnMemoCreated;
 
   PlainMemo* AddMemoTab(int index, const std::string& caption) override;
   void AddEditorTab(int index, const std::string& caption, TOurEditor& editor) override;
