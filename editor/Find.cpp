@@ -3,13 +3,9 @@
 
 #include "editor/CVTEditor.h"
 #include "editor/EditorUtils.h"
+#include "platform/Strings.h"
 
 namespace editor {
-namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-}  // namespace
 
 void TCVTEditor::MoveFindToCursor() {
   FindLine = FCurr;
@@ -90,7 +86,7 @@ bool TCVTEditor::FindMatchAt(const std::string& S, int32_t Posn) const {
   const bool exact = FFindOptions.FindCase() == TFindCase::MatchCase;
   for (std::size_t i = 0; i < FindStg.size(); ++i) {
     const char a = S[at + i], b = FindStg[i];
-    if (exact ? a != b : Upper(a) != Upper(b)) return false;
+    if (exact ? a != b : platform::UpperChar(a) != platform::UpperChar(b)) return false;
   }
   const std::size_t after = at + FindStg.size();
   if (FFindOptions.WholeWordsOnly() && after < S.size() && InIdent(FIdentN, S[after])) return false;

@@ -24,8 +24,9 @@ inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 // table: the assembler's lexer values every digit of every pass through it.
 inline int HexDigitValue(char c) { return detail::kHexDigitValues[static_cast<unsigned char>(c)]; }
 
-char UpperChar(char c);
-char LowerChar(char c);
+// Inline: the editor's find compares every character through them.
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
