@@ -11,30 +11,13 @@
 #include "assembler/Common.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Evaluator.h"
+#include "assembler/LexChars.h"
 #include "assembler/Wrap32.h"
 #include "platform/Strings.h"
 
 namespace assembler {
 namespace {
 
-// What each byte can be in an item, looked up instead of tested: the lexer classifies every
-// character of every pass.
-enum CharClass : uint8_t { kBlank = 1, kLetter = 2, kDigit = 4, kIdentChar = 8, kHexDigit = 16 };
-
-constexpr std::array<uint8_t, 256> MakeCharClasses() {
-  std::array<uint8_t, 256> classes{};
-  classes[' '] = classes['\t'] = kBlank;
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = classes[c - 'a' + 'A'] = kLetter | kIdentChar;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kIdentChar | kHexDigit;
-  for (int c = 'a'; c <= 'f'; ++c) classes[c] = classes[c - 'a' + 'A'] = kLetter | kIdentChar | kHexDigit;
-  classes['_'] = classes['$'] = classes['%'] = kIdentChar;
-  return classes;
-}
-
-constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
-
-// `c` is a byte, or -1 for none.
-bool HasClass(int c, uint8_t cls) { return c >= 0 && c < 256 && (kCharClasses[static_cast<size_t>(c)] & cls); }
 bool IsLetter(int c) { return HasClass(c, kLetter); }
 bool IsDigit(int c) { return HasClass(c, kDigit); }
 bool IsRomanLetter(int c) {
@@ -62,9 +45,7 @@ int32_t ScanWhile(const LexerState& L, int32_t pos, uint8_t cls) {
   if (pos < 1 || pos > end) return pos;
   const auto* first = reinterpret_cast<const unsigned char*>(text.data()) + (pos - 1);
   const auto* last = reinterpret_cast<const unsigned char*>(text.data()) + end;
-  const unsigned char* p = first;
-  while (p != last && (kCharClasses[*p] & cls)) ++p;
-  return pos + static_cast<int32_t>(p - first);
+  return pos + static_cast<int32_t>(ClassRun(first, last, cls));
 }
 
 void SetChar(LexerState& L, std::string_view text) {
@@ -164,24 +145,11 @@ void ScanFraction(LexerState& L) {
   L.IFltVal = value;
 }
 
-// Most numbers are plain decimals: digits only, no leading zero, and no suffix, fraction or
-// range after them. Their value is the same as the general reading below gives.
 bool ScanPlainDecimal(LexerState& L) {
-  const std::string& digits = L.ITxt;
-  if (digits.size() > 1 && digits[0] == '0') return false;
   uint32_t value = 0;
-  for (char c : digits) {
-    const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0';
-    if (d > 9) return false;
-    value = value * 10u + d;
-  }
-  switch (At(L, L.LPos)) {
-    case 'H': case 'h': case 'Q': case 'q': case 'O': case 'o': case '.':
-      return false;
-    default:
-      SetNumber(L, true, value);
-      return true;
-  }
+  if (!PlainDecimalValue(L.ITxt, At(L, L.LPos), value)) return false;
+  SetNumber(L, true, value);
+  return true;
 }
 
 // The candidates are copied from the line in one step and capitalised in place: every number of
@@ -367,30 +335,12 @@ void ScanKeywordExpression(AsmContext& A) {
   L.CurItem = I_Null;
 }
 
-constexpr std::string_view kPairs[] = {"(*", "*)", "<=", "<>", ">=", "&&", "<<", ">>",
-                                       "*/", "!=", "..", "==", ":=", "::", "||"};
-
-// The first characters of the two-character items.
-bool MayStartPair(int c) {
-  switch (c) {
-    case '(': case '*': case '<': case '>': case '&': case '!': case '.': case '=': case ':': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
 void ScanPunctuation(LexerState& L, int c) {
-  const int next = At(L, L.LPos + 1);
-  if (next >= 0 && MayStartPair(c)) {
-    for (std::string_view p : kPairs) {
-      if (p[0] == c && p[1] == next) {
-        SetChar(L, p);
-        return;
-      }
-    }
-  }
-  SetSingleChar(L, c);
+  const std::string_view pair = PunctuationPair(c, At(L, L.LPos + 1));
+  if (!pair.empty())
+    SetChar(L, pair);
+  else
+    SetSingleChar(L, c);
 }
 
 void ScanComment(LexerState& L) {
@@ -475,6 +425,7 @@ std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
 void TakeLineCopy(TSource& source) {
   const std::vector<std::string>& lines = *source.SourceLines;
   source.LineCopy = CopyLines(lines.data(), lines.size());
+  source.Kept.Forget();
   source.CopiedFrom = source.SourceLines;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
@@ -484,15 +435,65 @@ void TakeLineCopy(TSource& source) {
 bool Unchanged(const TSource& source) { return source.Version && *source.Version == source.CopiedVersion; }
 
 // The shared text of line `index` of the source as the shell holds it now: a part of the
-// source's copy while the line is as it was copied, else a copy of its own.
-LineText SharedLine(TSource& source, size_t index) {
+// source's copy while the line is as it was copied (`copied` says so), else a copy of its own.
+LineText SharedLine(TSource& source, size_t index, bool& copied) {
   if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source);
   const std::vector<std::string_view>& copy = source.LineCopy->Lines;
+  copied = true;
   if (index < copy.size() && Unchanged(source)) return LineText(source.LineCopy, &copy[index]);
   const std::string& line = (*source.SourceLines)[index];
   if (index < copy.size() && copy[index] == line) return LineText(source.LineCopy, &copy[index]);
+  copied = false;
   std::shared_ptr<const TLineCopy> alone = CopyLines(&line, 1);
   return LineText(alone, &alone->Lines[0]);
+}
+
+// The kept item that the next item is, when only blanks come before it: the list's place is
+// moved up to it. None when the line's items are not kept or the next one is not.
+const KeptItem* KeptItemAhead(LexerState& L) {
+  const KeptItem* item = L.KeptNext;
+  if (!item || L.KeptLine != L.lTxt.get()) return nullptr;
+  while (item->Start < L.LPos) ++item;
+  L.KeptNext = item;
+  return item->Start != kEndOfKeptItems && L.LPos + item->Gap >= item->Start ? item : nullptr;
+}
+
+// The next item taken from the kept ones as the scan would take it; false (nothing changed but
+// the place in the list) when it is not kept.
+bool ReplayKeptItem(AsmContext& A) {
+  LexerState& L = A.Lex;
+  const KeptItem* item = KeptItemAhead(L);
+  if (!item) return false;
+  L.LPos = item->Start;
+  L.KeptNext = item + 1;
+  switch (item->Kind()) {
+    case kKeptComment:
+      ScanComment(L);
+      return true;
+    case kKeptArgEnd:
+      ScanArgumentEnd(A, At(L, L.LPos));
+      return true;
+    default:
+      break;
+  }
+  L.ITxt.assign(TextOf(L.lTxt).data() + (L.LPos - 1), item->Len);
+  L.LPos += item->Len;
+  switch (item->Kind()) {
+    case kKeptToken:
+      L.CurItem = I_TokenN;
+      L.ITokVal = static_cast<TToken>(item->Value());
+      return true;
+    case kKeptInteger:
+      SetNumber(L, true, item->Value());
+      return true;
+    case kKeptIdent:
+      L.CurItem = I_Ident;
+      if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
+      return true;
+    default:
+      L.CurItem = I_Char;
+      return true;
+  }
 }
 
 // The position part of the lexer state.
@@ -511,15 +512,20 @@ bool NextSourceLine(AsmContext& A) {
                                                                : nullptr;
   const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    LineText text = SharedLine(*source, static_cast<size_t>(L.Line));
+    const size_t index = static_cast<size_t>(L.Line);
+    bool copied = false;
+    LineText text = SharedLine(*source, index, copied);
     ++L.Line;
     if (!text->empty()) {
       L.LEnd = static_cast<int32_t>(text->size());
       L.lTxt = std::move(text);
       L.LPos = 1;
+      L.KeptLine = L.lTxt.get();
+      L.KeptNext = copied ? source->Kept.Items(index, *L.KeptLine, A.Keywords) : nullptr;
       return true;
     }
   }
+  L.KeptNext = nullptr;
   L.lTxt.reset();
   L.LPos = 1;
   L.LEnd = 0;
@@ -543,6 +549,7 @@ void GetToken(AsmContext& A) {
         L.CurItem = L.CurItem == I_EOL ? I_Null : I_EOL;
       return;
     }
+    if (ReplayKeptItem(A)) return;
     L.LPos = ScanWhile(L, L.LPos, kBlank);
     if (L.LPos <= L.LEnd) {
       ScanItem(A, At(L, L.LPos));
@@ -554,6 +561,10 @@ void GetToken(AsmContext& A) {
 void SkipBlanks(AsmContext& A) {
   LexerState& L = A.Lex;
   L.ITxt.clear();
+  if (const KeptItem* item = KeptItemAhead(L)) {
+    L.LPos = item->Start;
+    return;
+  }
   L.LPos = ScanWhile(L, L.LPos, kBlank);
   if (L.LPos > L.LEnd) L.CurItem = I_EOL;
 }
@@ -647,6 +658,8 @@ void ReleaseLexPos(TLexPos& pos) {
   pos.LastLine = 0;
   pos.LastLTxt.reset();
   pos.pParserParamStack = 0;
+  pos.KeptLine = nullptr;
+  pos.KeptNext = nullptr;
 }
 
 void FreeMacroLevel(AsmContext& A, int32_t level) {
@@ -686,9 +699,12 @@ void ResetLexerAtRunEnd(AsmContext& A) {
   ResetLexerAtPassEnd(A);
   L.lTxt.reset();
   L.LastLTxt.reset();
+  L.KeptLine = nullptr;
+  L.KeptNext = nullptr;
   for (TSource& source : L.SourceFiles) {
     source.SourceLines = source.CopiedFrom = nullptr;
     source.LineCopy.reset();
+    source.Kept.Clear();
     source.Version = nullptr;
   }
   for (TSourceRef& ref : L.IncludeStack) ReleaseLexPos(ref.ReturnLexPos);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/KeptItems.h"
 #include "assembler/Tokens.h"
 
 namespace assembler {
@@ -59,6 +60,9 @@ struct TLexPos {
   int32_t LastLine = 0;
   LineText LastLTxt;
   int32_t pParserParamStack = 0;
+  // The kept items of lTxt, when it is the line they were kept for: the first one not yet passed.
+  const std::string_view* KeptLine = nullptr;
+  const KeptItem* KeptNext = nullptr;
 };
 
 // Lines copied into one block of text, with a view of each.
@@ -79,6 +83,7 @@ struct TSource {
   // they agree no line has changed, and a line is not compared with its copy.
   const uint64_t* Version = nullptr;
   uint64_t CopiedVersion = 0;
+  KeptLines Kept;  // the items of the copied lines
 };
 
 struct TSourceRef {
