@@ -405,10 +405,10 @@ void ScanItem(AsmContext& A, int c) {
 
 // One block for all the text: a string per line would cost an allocation for every line longer
 // than a string holds in place, and scatter the lines that every pass reads in order.
-std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
+std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
   size_t total = 0;
   for (size_t i = 0; i < count; ++i) total += first[i].size();
-  auto copy = std::make_shared<TLineCopy>();
+  auto copy = std::make_unique<TLineCopy>();
   copy->Text = std::make_unique_for_overwrite<char[]>(total);
   copy->Lines.reserve(count);
   char* at = copy->Text.get();
@@ -424,6 +424,9 @@ std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
 // `source` is the one being read: its copy, and the value of the table's version at the copy.
 void TakeLineCopy(TSource& source) {
   const std::vector<std::string>& lines = *source.SourceLines;
+  if (source.LineCopy) source.Retired.push_back(std::move(source.LineCopy));
+  for (auto& changed : source.ChangedLines) source.Retired.push_back(std::move(changed.second));
+  source.ChangedLines.clear();
   source.LineCopy = CopyLines(lines.data(), lines.size());
   source.Kept.Forget();
   source.CopiedFrom = source.SourceLines;
@@ -440,19 +443,22 @@ LineText SharedLine(TSource& source, size_t index, bool& copied) {
   if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source);
   const std::vector<std::string_view>& copy = source.LineCopy->Lines;
   copied = true;
-  if (index < copy.size() && Unchanged(source)) return LineText(source.LineCopy, &copy[index]);
+  if (index < copy.size() && Unchanged(source)) return &copy[index];
   const std::string& line = (*source.SourceLines)[index];
-  if (index < copy.size() && copy[index] == line) return LineText(source.LineCopy, &copy[index]);
+  if (index < copy.size() && copy[index] == line) return &copy[index];
   copied = false;
-  std::shared_ptr<const TLineCopy> alone = CopyLines(&line, 1);
-  return LineText(alone, &alone->Lines[0]);
+  std::unique_ptr<const TLineCopy>& alone = source.ChangedLines[index];
+  if (alone && alone->Lines[0] == line) return &alone->Lines[0];
+  if (alone) source.Retired.push_back(std::move(alone));
+  alone = CopyLines(&line, 1);
+  return &alone->Lines[0];
 }
 
 // The kept item that the next item is, when only blanks come before it: the list's place is
 // moved up to it. None when the line's items are not kept or the next one is not.
 const KeptItem* KeptItemAhead(LexerState& L) {
   const KeptItem* item = L.KeptNext;
-  if (!item || L.KeptLine != L.lTxt.get()) return nullptr;
+  if (!item || L.KeptLine != L.lTxt) return nullptr;
   while (item->Start < L.LPos) ++item;
   L.KeptNext = item;
   return item->Start != kEndOfKeptItems && L.LPos + item->Gap >= item->Start ? item : nullptr;
@@ -518,15 +524,15 @@ bool NextSourceLine(AsmContext& A) {
     ++L.Line;
     if (!text->empty()) {
       L.LEnd = static_cast<int32_t>(text->size());
-      L.lTxt = std::move(text);
+      L.lTxt = text;
       L.LPos = 1;
-      L.KeptLine = L.lTxt.get();
+      L.KeptLine = L.lTxt;
       L.KeptNext = copied ? source->Kept.Items(index, *L.KeptLine, A.Keywords) : nullptr;
       return true;
     }
   }
   L.KeptNext = nullptr;
-  L.lTxt.reset();
+  L.lTxt = nullptr;
   L.LPos = 1;
   L.LEnd = 0;
   return false;
@@ -540,7 +546,7 @@ void GetToken(AsmContext& A) {
   L.ITxt.clear();
   L.LastLPos = L.LPos;
   L.LastLine = L.Line;
-  if (L.LastLTxt != L.lTxt) L.LastLTxt = L.lTxt;  // mostly the same line: no count to change
+  L.LastLTxt = L.lTxt;
   for (;;) {
     if (L.LPos > L.LEnd) {
       if (NextSourceLine(A))
@@ -643,7 +649,7 @@ void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) {
 // every stack slot at each reset, and assigning an empty position costs three times as much.
 void ReleaseLexPos(TLexPos& pos) {
   pos.Line = pos.ILine = pos.SourceIndex = 0;
-  pos.lTxt.reset();
+  pos.lTxt = nullptr;
   pos.LPos = 1;
   pos.LEnd = 0;
   pos.CurItem = I_Null;
@@ -656,7 +662,7 @@ void ReleaseLexPos(TLexPos& pos) {
   pos.pCurrSegment = pos.pActiveMacro = 0;
   pos.LastLPos = 1;
   pos.LastLine = 0;
-  pos.LastLTxt.reset();
+  pos.LastLTxt = nullptr;
   pos.pParserParamStack = 0;
   pos.KeptLine = nullptr;
   pos.KeptNext = nullptr;
@@ -697,13 +703,15 @@ void ResetLexerAtPassEnd(AsmContext& A) {
 void ResetLexerAtRunEnd(AsmContext& A) {
   LexerState& L = A.Lex;
   ResetLexerAtPassEnd(A);
-  L.lTxt.reset();
-  L.LastLTxt.reset();
+  L.lTxt = nullptr;
+  L.LastLTxt = nullptr;
   L.KeptLine = nullptr;
   L.KeptNext = nullptr;
   for (TSource& source : L.SourceFiles) {
     source.SourceLines = source.CopiedFrom = nullptr;
     source.LineCopy.reset();
+    source.ChangedLines.clear();
+    source.Retired.clear();
     source.Kept.Clear();
     source.Version = nullptr;
   }
