@@ -28,12 +28,13 @@ size_t HexRun(const unsigned char* p, const unsigned char* last, uint32_t& value
 }
 
 // The items of `text` as the lexer scans them from the line's start, up to the first one that is
-// not kept; the list ends with an entry at kEndOfKeptItems.
-void ScanLine(std::string_view text, const KeywordTable& keywords, std::vector<KeptItem>& out) {
+// not kept, written from `out` on; the list ends with an entry at kEndOfKeptItems, and has at
+// most one entry more than the text has characters. The number of entries.
+size_t ScanLine(std::string_view text, const KeywordTable& keywords, KeptItem* out) {
   const auto* base = reinterpret_cast<const unsigned char*>(text.data());
   const auto* last = base + text.size();
   const size_t n = text.size();
-  out.clear();
+  KeptItem* const first = out;
   for (size_t i = 0;;) {
     const size_t gap = ClassRun(base + i, last, kBlank);
     i += gap;
@@ -74,29 +75,27 @@ void ScanLine(std::string_view text, const KeywordTable& keywords, std::vector<K
       len = PunctuationPair(c, next).empty() ? 1 : 2;
     }
     if (len > kLongestKeptItem || value > kLargestKeptValue) break;
-    KeptItem item;
+    KeptItem& item = *out++;
     item.Start = static_cast<uint16_t>(i + 1);
     item.Len = static_cast<uint8_t>(len);
     item.Gap = static_cast<uint8_t>(gap);
     item.KindAndValue = kind | value << 8;
-    out.push_back(item);
     if (kind == kKeptComment) break;
     i += len;
   }
-  out.push_back(KeptItem{});
+  *out++ = KeptItem{};
+  return static_cast<size_t>(out - first);
 }
 
 }  // namespace
 
-void KeptLines::Forget() { Lines.clear(); }
+void KeptLines::Forget(size_t lineCount) { Lines.assign(lineCount, nullptr); }
 
 void KeptLines::Clear() {
   Lines.clear();
   Lines.shrink_to_fit();
   Blocks.clear();
   BlockUsed = BlockSize = 0;
-  Scratch.clear();
-  Scratch.shrink_to_fit();
 }
 
 KeptItem* KeptLines::Room(size_t count) {
@@ -105,16 +104,13 @@ KeptItem* KeptLines::Room(size_t count) {
     Blocks.push_back(std::make_unique_for_overwrite<KeptItem[]>(BlockSize));
     BlockUsed = 0;
   }
-  KeptItem* room = Blocks.back().get() + BlockUsed;
-  BlockUsed += count;
-  return room;
+  return Blocks.back().get() + BlockUsed;
 }
 
 const KeptItem* KeptLines::KeepLine(size_t index, std::string_view text, const KeywordTable& keywords) {
   if (text.size() > kLongestKeptLine) return nullptr;
-  ScanLine(text, keywords, Scratch);
-  KeptItem* items = Room(Scratch.size());
-  std::copy(Scratch.begin(), Scratch.end(), items);
+  KeptItem* items = Room(text.size() + 1);
+  BlockUsed += ScanLine(text, keywords, items);
   if (index >= Lines.size()) Lines.resize(index + 1);
   Lines[index] = items;
   return items;

@@ -49,20 +49,21 @@ class KeptLines {
     if (index < Lines.size() && Lines[index]) return Lines[index];
     return KeepLine(index, text, keywords);
   }
-  // The source's text was copied anew: every line is scanned again at its next reading.
-  void Forget();
+  // The source's text was copied anew, with `lineCount` lines: every line is scanned again at
+  // its next reading.
+  void Forget(size_t lineCount);
   // Frees every item: the run is over.
   void Clear();
 
  private:
   const KeptItem* KeepLine(size_t index, std::string_view text, const KeywordTable& keywords);
+  // Room for `count` items after the last block's used ones, in a new block when it has too few.
   KeptItem* Room(size_t count);
 
   std::vector<const KeptItem*> Lines;  // none: not read yet in this run
   std::vector<std::unique_ptr<KeptItem[]>> Blocks;
   size_t BlockUsed = 0;
   size_t BlockSize = 0;
-  std::vector<KeptItem> Scratch;
 };
 
 }  // namespace assembler

@@ -428,7 +428,7 @@ void TakeLineCopy(TSource& source) {
   for (auto& changed : source.ChangedLines) source.Retired.push_back(std::move(changed.second));
   source.ChangedLines.clear();
   source.LineCopy = CopyLines(lines.data(), lines.size());
-  source.Kept.Forget();
+  source.Kept.Forget(lines.size());
   source.CopiedFrom = source.SourceLines;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
@@ -464,42 +464,73 @@ const KeptItem* KeptItemAhead(LexerState& L) {
   return item->Start != kEndOfKeptItems && L.LPos + item->Gap >= item->Start ? item : nullptr;
 }
 
-// The next item taken from the kept ones as the scan would take it; false (nothing changed but
-// the place in the list) when it is not kept.
+// `item`, the next one, taken as the scan would take it; LPos is at its start.
+void ReplayItem(AsmContext& A, const KeptItem& item) {
+  LexerState& L = A.Lex;
+  L.KeptNext = &item + 1;
+  switch (item.Kind()) {
+    case kKeptComment:
+      ScanComment(L);
+      return;
+    case kKeptArgEnd:
+      ScanArgumentEnd(A, At(L, L.LPos));
+      return;
+    default:
+      break;
+  }
+  L.ITxt.assign(TextOf(L.lTxt).data() + (L.LPos - 1), item.Len);
+  L.LPos += item.Len;
+  switch (item.Kind()) {
+    case kKeptToken:
+      L.CurItem = I_TokenN;
+      L.ITokVal = static_cast<TToken>(item.Value());
+      return;
+    case kKeptInteger:
+      SetNumber(L, true, item.Value());
+      return;
+    case kKeptIdent:
+      L.CurItem = I_Ident;
+      if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
+      return;
+    default:
+      L.CurItem = I_Char;
+      return;
+  }
+}
+
+// The next item taken from the kept ones; false (nothing changed but the place in the list)
+// when it is not kept.
 bool ReplayKeptItem(AsmContext& A) {
   LexerState& L = A.Lex;
   const KeptItem* item = KeptItemAhead(L);
   if (!item) return false;
   L.LPos = item->Start;
-  L.KeptNext = item + 1;
-  switch (item->Kind()) {
-    case kKeptComment:
-      ScanComment(L);
-      return true;
-    case kKeptArgEnd:
-      ScanArgumentEnd(A, At(L, L.LPos));
-      return true;
-    default:
-      break;
+  ReplayItem(A, *item);
+  return true;
+}
+
+// What GetToken notes before it reads an item.
+void StartItem(LexerState& L) {
+  L.ILine = L.Line;
+  L.cItem = WrapAdd(L.cItem, 1);
+  ++L.ItemsRead;
+  L.ITxt.clear();
+  L.LastLPos = L.LPos;
+  L.LastLine = L.Line;
+  L.LastLTxt = L.lTxt;
+}
+
+// SkipBlanks and GetToken, as PeekToken reads an item; in one step when a kept item is next.
+void ReadAhead(AsmContext& A) {
+  LexerState& L = A.Lex;
+  if (const KeptItem* item = KeptItemAhead(L)) {
+    L.LPos = item->Start;
+    StartItem(L);
+    ReplayItem(A, *item);
+    return;
   }
-  L.ITxt.assign(TextOf(L.lTxt).data() + (L.LPos - 1), item->Len);
-  L.LPos += item->Len;
-  switch (item->Kind()) {
-    case kKeptToken:
-      L.CurItem = I_TokenN;
-      L.ITokVal = static_cast<TToken>(item->Value());
-      return true;
-    case kKeptInteger:
-      SetNumber(L, true, item->Value());
-      return true;
-    case kKeptIdent:
-      L.CurItem = I_Ident;
-      if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
-      return true;
-    default:
-      L.CurItem = I_Char;
-      return true;
-  }
+  SkipBlanks(A);
+  GetToken(A);
 }
 
 // The position part of the lexer state.
@@ -540,13 +571,7 @@ bool NextSourceLine(AsmContext& A) {
 
 void GetToken(AsmContext& A) {
   LexerState& L = A.Lex;
-  L.ILine = L.Line;
-  L.cItem = WrapAdd(L.cItem, 1);
-  ++L.ItemsRead;
-  L.ITxt.clear();
-  L.LastLPos = L.LPos;
-  L.LastLine = L.Line;
-  L.LastLTxt = L.lTxt;
+  StartItem(L);
   for (;;) {
     if (L.LPos > L.LEnd) {
       if (NextSourceLine(A))
@@ -579,16 +604,14 @@ void PeekToken(AsmContext& A) {
   LexerState& L = A.Lex;
   if (L.BracketDepth < 1) {
     if (!L.SValid) {
-      SkipBlanks(A);
-      GetToken(A);
+      ReadAhead(A);
       L.SValid = true;
     }
     return;
   }
   do {
     if (!L.SValid) {
-      SkipBlanks(A);
-      GetToken(A);
+      ReadAhead(A);
       L.SValid = true;
     }
     if (L.CurItem == I_EOL) L.SValid = false;
