@@ -15,6 +15,9 @@
 namespace assembler {
 namespace {
 
+// Two cache lines: a source of many thousand names touches as few pages as it can.
+static_assert(sizeof(TRec) == 128);
+
 // The value the editor's highlight trie keeps for a label name.
 constexpr uint32_t kLabelHighlight = 0x80000000u;
 

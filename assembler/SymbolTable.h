@@ -28,25 +28,33 @@ enum VarType : uint8_t {
   T_Register,  // a register alias
 };
 
-struct TRec {
+// What only a macro has: where its body begins and its formal parameters. Kept apart from the
+// symbol, so that the many symbols that are no macro stay small.
+struct TMacroDef {
+  TLexPos StartLex;
+  std::unique_ptr<TMacroParam> pMacroParams;
+};
+
+// The fields a lookup reads come first, so that with the name's own characters (a short name is
+// kept inside the string) they share the record's first cache line.
+struct alignas(64) TRec {
   std::string Name;
-  int32_t Len = 0;
   uint32_t CRC = 0;
-  int32_t Line = 0;
-  TRec* AllSymbolsNext = nullptr;
+  int32_t Len = 0;
+  int32_t IntValue = 0;
+  int32_t ReferenceCount = 0;
   int32_t LastPass = 0;
   VarType Mode = T_Undef;
-  int32_t cItem_Defn = 0;
-  TLexPos StartLex;
   bool bReadOnly = false;
-  int32_t IntValue = 0;
-  double FltValue = 0.0;
-  std::string StrValue;
-  int32_t VarSize = 0;
-  uint32_t AddressSpace = 0;
-  std::unique_ptr<TMacroParam> pMacroParams;
   bool bInternal = false;
-  int32_t ReferenceCount = 0;
+  uint32_t AddressSpace = 0;
+  int32_t Line = 0;
+  TRec* AllSymbolsNext = nullptr;
+  std::string StrValue;
+  double FltValue = 0.0;
+  std::unique_ptr<TMacroDef> Macro;  // a macro's, made when the name is defined as one
+  int32_t cItem_Defn = 0;
+  int32_t VarSize = 0;
 };
 
 using pTRec = TRec*;
