@@ -59,12 +59,12 @@ struct alignas(64) TRec {
 
 using pTRec = TRec*;
 
-// One place of the index: a symbol's CRC and name length beside the symbol, so a lookup
-// passes over other names without reading their records, and the index grows without them.
+// One place of the index: a symbol's CRC beside the number of its record, so that a lookup
+// passes over other names without reading their records, and the index of a large source,
+// eight bytes a place, stays in the nearer caches.
 struct SymbolSlot {
   uint32_t CRC = 0;
-  uint32_t Len = 0;
-  TRec* Rec = nullptr;  // none: the slot is free
+  uint32_t Id = 0;  // the record's place in the storage, counted from 1; 0: the slot is free
 };
 
 // The index is open-addressed: a name's probe starts at its CRC's low bits and steps to the next
@@ -81,6 +81,7 @@ struct SymbolTableState {
   // Owns every symbol, in blocks filled up to the room reserved for them, so no block ever
   // moves: symbols keep their addresses as the table grows.
   std::vector<std::vector<TRec>> Storage;
+  uint32_t Stored = 0;  // the records in the storage
 };
 
 uint32_t SymbolCRC(std::string_view name);
