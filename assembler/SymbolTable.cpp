@@ -194,20 +194,29 @@ TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_vie
   return r;
 }
 
-TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name) {
-  const uint32_t crc = SymbolCRC(name);
-  const Probe probe = SlotOf(A.Syms, crc, {}, name);
+TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count) {
+  const std::string& prefix = A.Lex.ProcPrefix;
+  TRec* sym = prefix.empty() ? nullptr : FindPrefixedSymbol(A, prefix, name, count);
+  return sym ? sym : FindSymbol(A, name, count);
+}
+
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view name) { return FindOrCreateSymbol(A, {}, name); }
+
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view prefix, std::string_view name) {
+  const uint32_t crc = NameCRC(prefix, name);
+  const Probe probe = SlotOf(A.Syms, crc, prefix, name);
   TRec* sym = probe.Rec;
   if (!sym) {
     sym = &NewSymbol(A);
-    sym->Name = name;
+    sym->Name.reserve(prefix.size() + name.size());
+    sym->Name.append(prefix).append(name);
     sym->CRC = crc;
-    sym->Len = static_cast<int32_t>(name.size());
+    sym->Len = static_cast<int32_t>(sym->Name.size());
     sym->AddressSpace = CurrentAddressSpace(A);
     sym->LastPass = A.Run.Pass;
     sym->cItem_Defn = A.Lex.cItem;
     IndexSymbol(A.Syms, probe.Slot, *sym);
-    if (A.Run.bHighlightLabels && A.IdentHashTrieAVR) A.IdentHashTrieAVR->Add(name, kLabelHighlight);
+    if (A.Run.bHighlightLabels && A.IdentHashTrieAVR) A.IdentHashTrieAVR->Add(sym->Name, kLabelHighlight);
   }
   A.Syms.CurrentSymbol = sym;
   return sym;

@@ -91,7 +91,12 @@ void FreeSymbols(AsmContext& A);
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count);
 // FindSymbol of prefix + name, without joining them.
 TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count);
-TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name);
+// FindSymbol of a name as the statements of a procedure or macro call see it: with the prefix of
+// the one being read (the lexer's ProcPrefix) first, then as written.
+TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count);
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view name);
+// FindOrCreateSymbol of prefix + name, without joining them.
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view prefix, std::string_view name);
 
 // A definition that fails reports its error and leaves the symbol as it was.
 void DefineLabel(AsmContext& A, TRec* sym, int32_t value);
