@@ -208,7 +208,7 @@ bool LabelStatement(AsmContext& A, TToken token) {
   } else if (A.Driver.PendingLabel) {
     ReportError(A, errSyntax);
   } else {
-    A.Driver.PendingLabel = FindOrCreateSymbol(A, L.ProcPrefix + name);
+    A.Driver.PendingLabel = FindOrCreateSymbol(A, L.ProcPrefix, name);
   }
 }
 
