@@ -1,6 +1,7 @@
 #include "assembler/Emission.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "assembler/AsmContext.h"
 #include "assembler/Diagnostics.h"
@@ -77,6 +78,20 @@ void EmitDataWord(AsmContext& A, uint16_t value) {
 
 namespace {
 
+// The two bytes of a word at `address` and `address + 1`, low byte first. Both in flash and
+// neither in the watch area, they are stored directly; otherwise byte by byte, notes and all.
+void PlantWord(AsmContext& A, int64_t address, uint16_t word) {
+  std::vector<uint8_t>& flash = A.Images.FlashImage;
+  const bool watched = address + 1 >= A.Watch.WatchStart && address < A.Watch.WatchEnd;
+  if (!watched && address >= 0 && address + 1 < static_cast<int64_t>(flash.size())) {
+    flash[static_cast<size_t>(address)] = static_cast<uint8_t>(word);
+    flash[static_cast<size_t>(address) + 1] = static_cast<uint8_t>(word >> 8);
+    return;
+  }
+  PlantByte(A, address, static_cast<uint8_t>(word));
+  PlantByte(A, address + 1, static_cast<uint8_t>(word >> 8));
+}
+
 // The usual instruction word: at an even position below the top of the PC range, outside any
 // structure, both bytes inside the segment. It is placed in one step instead of byte by byte.
 bool EmitPlainWord(AsmContext& A, TSegmentRec& seg, uint16_t word) {
@@ -84,10 +99,7 @@ bool EmitPlainWord(AsmContext& A, TSegmentRec& seg, uint16_t word) {
   if ((U32(seg.PC) & 1u) || seg.PC > INT32_MAX - 2 || A.Struct.bInStruct || !InSegment(seg, address) ||
       !InSegment(seg, address + 1))
     return false;
-  if (A.Run.bOutputPass) {
-    PlantByte(A, address, static_cast<uint8_t>(word));
-    PlantByte(A, address + 1, static_cast<uint8_t>(word >> 8));
-  }
+  if (A.Run.bOutputPass) PlantWord(A, address, word);
   seg.PC += 2;
   return true;
 }
@@ -95,15 +107,15 @@ bool EmitPlainWord(AsmContext& A, TSegmentRec& seg, uint16_t word) {
 }  // namespace
 
 void EmitWord(AsmContext& A, uint16_t word) {
-  if (!EmitPlainWord(A, CurrentSegment(A.Seg), word)) {
-    if (U32(CurrentSegment(A.Seg).PC) & 1u) {
+  TSegmentRec& seg = CurrentSegment(A.Seg);
+  if (!EmitPlainWord(A, seg, word)) {
+    if (U32(seg.PC) & 1u) {
       ReportError(A, errAlignment);
       EmitByte(A, 0xFF);
     }
     EmitByte(A, static_cast<uint8_t>(word));
     EmitByte(A, static_cast<uint8_t>(word >> 8));
   }
-  TSegmentRec& seg = CurrentSegment(A.Seg);
   seg.bSkipPending = false;
   seg.bFlowsOn = true;
 }
