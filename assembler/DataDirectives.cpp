@@ -87,7 +87,7 @@ bool LongStatementAborted(AsmContext& A, uint64_t bytesDone) {
   return A.Run.bAbort;
 }
 
-void ReadItemList(AsmContext& A, const std::function<bool(const TExpRes&)>& item) {
+void ReadItemList(AsmContext& A, ItemHandler item) {
   const int32_t errors = A.Run.nErrors;
   for (;;) {
     TSegmentRec& seg = CurrentSegment(A.Seg);

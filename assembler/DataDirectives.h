@@ -4,7 +4,6 @@
 // bytes XORed with a running key, floats, bit patterns, and the directives that set assembler
 // parameters from the source.
 #include <cstdint>
-#include <functional>
 
 #include "assembler/PartModels.h"
 
@@ -18,9 +17,23 @@ struct DataDirectiveState {
   uint8_t KeyStep = 0;  // what the key grows by after each byte; 0 at every pass start
 };
 
+// What a list does with each item: a callable borrowed for the one call of ReadItemList, called
+// through one pointer, so a list costs no allocation however many items it has.
+class ItemHandler {
+ public:
+  template <typename F>
+  ItemHandler(const F& handler)  // NOLINT(google-explicit-constructor): lambdas convert as they are
+      : handler_(&handler), call_([](const void* h, const TExpRes& res) { return (*static_cast<const F*>(h))(res); }) {}
+  bool operator()(const TExpRes& res) const { return call_(handler_, res); }
+
+ private:
+  const void* handler_;
+  bool (*call_)(const void*, const TExpRes&);
+};
+
 // Reads the items of a list, setting ItemPC before each; `item` takes each value and returns
 // false to end the list (having reported why). An empty list or a trailing comma is 201.
-void ReadItemList(AsmContext& A, const std::function<bool(const TExpRes&)>& item);
+void ReadItemList(AsmContext& A, ItemHandler item);
 
 // DB/DW/DL (unit size 1, 2, 4) and, with `stored`, PB/PW/PL: each byte becomes LDI R16, byte
 // and ST X+, R16.

@@ -1,6 +1,7 @@
 #include "assembler/Emission.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "assembler/AsmContext.h"
 #include "assembler/Diagnostics.h"
@@ -77,33 +78,46 @@ void EmitDataWord(AsmContext& A, uint16_t value) {
 
 namespace {
 
-// The usual instruction word: at an even position below the top of the PC range, outside any
-// structure, both bytes inside the segment. It is placed in one step instead of byte by byte.
-bool EmitPlainWord(AsmContext& A, TSegmentRec& seg, uint16_t word) {
-  const int64_t address = static_cast<int64_t>(seg.PC) + seg.Disp;
-  if ((U32(seg.PC) & 1u) || seg.PC > INT32_MAX - 2 || A.Struct.bInStruct || !InSegment(seg, address) ||
-      !InSegment(seg, address + 1))
-    return false;
-  if (A.Run.bOutputPass) {
-    PlantByte(A, address, static_cast<uint8_t>(word));
-    PlantByte(A, address + 1, static_cast<uint8_t>(word >> 8));
+// The two bytes of a word at `address` and `address + 1`, low byte first. Both in flash and
+// neither in the watch area, they are stored directly; otherwise byte by byte, notes and all.
+[[gnu::always_inline]] inline void PlantWord(AsmContext& A, int64_t address, uint16_t word) {
+  std::vector<uint8_t>& flash = A.Images.FlashImage;
+  const bool watched = address + 1 >= A.Watch.WatchStart && address < A.Watch.WatchEnd;
+  if (!watched && address >= 0 && address + 1 < static_cast<int64_t>(flash.size())) {
+    flash[static_cast<size_t>(address)] = static_cast<uint8_t>(word);
+    flash[static_cast<size_t>(address) + 1] = static_cast<uint8_t>(word >> 8);
+    return;
   }
-  seg.PC += 2;
-  return true;
+  PlantByte(A, address, static_cast<uint8_t>(word));
+  PlantByte(A, address + 1, static_cast<uint8_t>(word >> 8));
+}
+
+// Any other word: byte by byte, realigned first at an odd position. Out of line, so the usual
+// word's path stays small.
+[[gnu::noinline]] void EmitWordByBytes(AsmContext& A, TSegmentRec& seg, uint16_t word) {
+  if (U32(seg.PC) & 1u) {
+    ReportError(A, errAlignment);
+    EmitByte(A, 0xFF);
+  }
+  EmitByte(A, static_cast<uint8_t>(word));
+  EmitByte(A, static_cast<uint8_t>(word >> 8));
 }
 
 }  // namespace
 
+// The usual instruction word: at an even position below the top of the PC range, outside any
+// structure, both bytes inside the segment. It is placed in one step instead of byte by byte.
 void EmitWord(AsmContext& A, uint16_t word) {
-  if (!EmitPlainWord(A, CurrentSegment(A.Seg), word)) {
-    if (U32(CurrentSegment(A.Seg).PC) & 1u) {
-      ReportError(A, errAlignment);
-      EmitByte(A, 0xFF);
-    }
-    EmitByte(A, static_cast<uint8_t>(word));
-    EmitByte(A, static_cast<uint8_t>(word >> 8));
-  }
   TSegmentRec& seg = CurrentSegment(A.Seg);
+  const int64_t address = static_cast<int64_t>(seg.PC) + seg.Disp;
+  const int64_t start = seg.Start;
+  if ((U32(seg.PC) & 1u) == 0 && seg.PC <= INT32_MAX - 2 && !A.Struct.bInStruct && address >= start &&
+      address + 2 <= start + static_cast<int64_t>(seg.Size)) {
+    if (A.Run.bOutputPass) PlantWord(A, address, word);
+    seg.PC += 2;
+  } else {
+    EmitWordByBytes(A, seg, word);
+  }
   seg.bSkipPending = false;
   seg.bFlowsOn = true;
 }

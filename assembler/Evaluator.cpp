@@ -311,11 +311,21 @@ bool ShiftCount(const TExpRes& r, uint32_t& count) {
 
 enum class Prefix { None, Minus, Plus, Inv, Not };
 
+// Only a char item or a keyword can be one; a number or a name is decided by its kind alone.
 Prefix PrefixOperator(const LexerState& L) {
-  if (IsCharItem(L, "-")) return Prefix::Minus;
-  if (IsCharItem(L, "+")) return Prefix::Plus;
-  if (IsCharItem(L, "!") || IsTokenItem(L, tNOT)) return Prefix::Not;
-  if (IsTokenItem(L, tINV)) return Prefix::Inv;
+  if (L.CurItem == I_Char) {
+    if (L.ITxt.size() != 1) return Prefix::None;
+    switch (L.ITxt[0]) {
+      case '-': return Prefix::Minus;
+      case '+': return Prefix::Plus;
+      case '!': return Prefix::Not;
+      default: return Prefix::None;
+    }
+  }
+  if (L.CurItem == I_TokenN) {
+    if (L.ITokVal == tNOT) return Prefix::Not;
+    if (L.ITokVal == tINV) return Prefix::Inv;
+  }
   return Prefix::None;
 }
 
@@ -358,9 +368,9 @@ std::string Substring(const std::string& text, int32_t first, int32_t last) {
 
 // The levels ----------------------------------------------------------------------------
 
-void PostfixExpression(AsmContext& A, TExpRes& res) {
+// "[first]" and "[first..last]" after a string, as many as follow.
+void Substrings(AsmContext& A, TExpRes& res) {
   LexerState& L = A.Lex;
-  PrimaryExpression(A, res);
   for (;;) {
     if (!IsString(res)) return;
     PeekToken(A);
@@ -383,13 +393,10 @@ void PostfixExpression(AsmContext& A, TExpRes& res) {
   }
 }
 
-void UnaryExpression(AsmContext& A, TExpRes& res) {
-  PeekToken(A);
-  const Prefix op = PrefixOperator(A.Lex);
-  if (op == Prefix::None) {
-    PostfixExpression(A, res);
-    return;
-  }
+inline void UnaryExpression(AsmContext& A, TExpRes& res);
+
+// A prefix operator, already peeked, and its operand.
+void PrefixedOperand(AsmContext& A, TExpRes& res, Prefix op) {
   AcceptToken(A);
   NestingGuard nesting(A);
   if (!nesting.Entered()) {
@@ -398,6 +405,29 @@ void UnaryExpression(AsmContext& A, TExpRes& res) {
   }
   UnaryExpression(A, res);
   if (!ApplyPrefix(res, op)) ReportError(A, errTypeMismatch);
+}
+
+// Inlined where operands are read: most operands are a number or a name with neither a prefix
+// nor a substring, and they cost one call, to the primary.
+[[gnu::always_inline]] inline void UnaryExpression(AsmContext& A, TExpRes& res) {
+  const LexerState& L = A.Lex;
+  PeekToken(A);
+  if (L.CurItem == I_Integer) {
+    // The commonest primary, taken here as the primary would take it.
+    res.Sort = erInteger;
+    res.Int = L.INumVal;
+    res.Float = 0.0L;
+    res.Str.clear();
+    AcceptToken(A);
+    return;
+  }
+  const Prefix op = PrefixOperator(L);
+  if (op != Prefix::None) {
+    PrefixedOperand(A, res, op);
+    return;
+  }
+  PeekedPrimaryExpression(A, res);
+  if (IsString(res)) Substrings(A, res);
 }
 
 // The binary levels ----------------------------------------------------------------------
@@ -523,7 +553,9 @@ bool CharCodeOf(const TExpRes& res, int32_t& code) {
   return true;
 }
 
-void Expression(AsmContext& A, TExpRes& res) {
+namespace {
+
+void WholeExpression(AsmContext& A, TExpRes& res) {
   NestingGuard nesting(A);
   if (!nesting.Entered()) {
     res = TExpRes{};
@@ -532,9 +564,13 @@ void Expression(AsmContext& A, TExpRes& res) {
   LevelOperand(A, res, kCompare);
 }
 
+}  // namespace
+
+void Expression(AsmContext& A, TExpRes& res) { WholeExpression(A, res); }
+
 int32_t IntExpression(AsmContext& A) {
   TExpRes res;
-  Expression(A, res);
+  WholeExpression(A, res);
   int32_t code = 0;
   int64_t rounded = 0;
   switch (res.Sort) {

@@ -63,5 +63,7 @@ long double FloatExpression(AsmContext& A);
 
 // The innermost level: literals, symbols, positions, parentheses and built-in functions.
 void PrimaryExpression(AsmContext& A, TExpRes& res);
+// The same, its first item already peeked.
+void PeekedPrimaryExpression(AsmContext& A, TExpRes& res);
 
 }  // namespace assembler

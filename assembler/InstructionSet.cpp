@@ -313,8 +313,9 @@ uint16_t OperandMask(Format format) {
   return 0;
 }
 
-Encoding Build(Op op, const Operands& operands) {
-  const InstructionRow& row = Row(op);
+namespace {
+
+Encoding BuildRow(const InstructionRow& row, const Operands& operands) {
   Encoding code;
   code.Append(FirstWord(row, operands));
   if (row.format == F::Direct) code.Append(W(operands.address));
@@ -322,16 +323,22 @@ Encoding Build(Op op, const Operands& operands) {
   return code;
 }
 
-EncodeError CheckFeature(Op op, uint32_t CPUFlags) {
-  const uint32_t needed = Row(op).feature;
-  return (CPUFlags & needed) == needed ? EncodeError::None : EncodeError::NotSupported;
+EncodeError CheckRowFeature(const InstructionRow& row, uint32_t CPUFlags) {
+  return (CPUFlags & row.feature) == row.feature ? EncodeError::None : EncodeError::NotSupported;
 }
 
+}  // namespace
+
+Encoding Build(Op op, const Operands& operands) { return BuildRow(Row(op), operands); }
+
+EncodeError CheckFeature(Op op, uint32_t CPUFlags) { return CheckRowFeature(Row(op), CPUFlags); }
+
 EncodeResult Encode(Op op, const Operands& operands, uint32_t CPUFlags) {
+  const InstructionRow& row = Row(op);
   EncodeResult result;
-  result.error = CheckFeature(op, CPUFlags);
-  if (result.ok()) result.error = CheckOperands(Row(op), operands);
-  if (result.ok()) result.code = Build(op, operands);
+  result.error = CheckRowFeature(row, CPUFlags);
+  if (result.ok()) result.error = CheckOperands(row, operands);
+  if (result.ok()) result.code = BuildRow(row, operands);
   return result;
 }
 

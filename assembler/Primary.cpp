@@ -336,13 +336,17 @@ void CharOperand(AsmContext& A, TExpRes& res) {
 }  // namespace
 
 void PrimaryExpression(AsmContext& A, TExpRes& res) {
+  PeekToken(A);
+  PeekedPrimaryExpression(A, res);
+}
+
+void PeekedPrimaryExpression(AsmContext& A, TExpRes& res) {
   LexerState& L = A.Lex;
   // The integer 0; the text keeps its buffer for the next string.
   res.Sort = erInteger;
   res.Int = 0;
   res.Float = 0.0L;
   res.Str.clear();
-  PeekToken(A);
   switch (L.CurItem) {
     case I_Ident:
       NamedOperand(A, res);

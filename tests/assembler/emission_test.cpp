@@ -105,6 +105,38 @@ TEST(Emission, TheWatchAreaNotesEveryByteInsideIt) {
   EXPECT_TRUE(high.HasLine("TEST.ASM:3 : Note - plants code at 123456"));
 }
 
+// An instruction word is planted in one step unless a byte of it is watched: each watched byte
+// is noted alone, whichever half of the word it is.
+TEST(Emission, TheWatchAreaNotesEachWatchedByteOfAnInstructionWord) {
+  const struct {
+    const char* watch;
+    Lines notes;
+  } cases[] = {
+      {"  watcharea $40, 1", {"TEST.ASM:3 : Note - plants code at 000040"}},
+      {"  watcharea $41, 1", {"TEST.ASM:3 : Note - plants code at 000041"}},
+      {"  watcharea $3F, 2", {"TEST.ASM:3 : Note - plants code at 000040"}},
+      {"  watcharea $40, 2",
+       {"TEST.ASM:3 : Note - plants code at 000040", "TEST.ASM:3 : Note - plants code at 000041"}},
+      {"  watcharea $42, 2", {}},
+      {"  watcharea $3E, 2", {}},
+      {"  watcharea $41, 0", {}},
+  };
+  for (const auto& c : cases) {
+    AssemblyHarness h;
+    ASSERT_TRUE(h.Run({c.watch, "  org $40", "  ldi r16, #$A5"})) << c.watch;
+    Lines expected = c.notes;
+    expected.push_back("nErrors = 0 nRedef = 0 nUndef = 0");
+    EXPECT_EQ(h.report, expected) << c.watch;
+    EXPECT_EQ(h.Bytes(0x40, 2), "05 EA") << c.watch;
+  }
+}
+
+TEST(Emission, AnInstructionWordFillsTheLastTwoBytesOfFlash) {
+  AssemblyHarness h;
+  ASSERT_TRUE(h.Run({"  org $3FFFE", "  ldi r16, #$A5"}));
+  EXPECT_EQ(h.Bytes(0x3FFFE, 2), "05 EA");
+}
+
 TEST(Emission, SpaceSetsTheAddressSpaceOfNewLabels) {
   AssemblyHarness h;
   ASSERT_TRUE(h.Run({"  space 3", "lab: nop"}));
