@@ -109,6 +109,14 @@ struct Probe {
   }
 }
 
+// Inline in each finder: a name without a prefix compares one part.
+[[gnu::always_inline]] inline TRec* Lookup(const SymbolTableState& S, std::string_view prefix, std::string_view name,
+                                           bool count) {
+  TRec* r = SlotOf(S, NameCRC(prefix, name), prefix, name).Rec;
+  if (r && count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
+  return r;
+}
+
 // Where a name not in the index goes.
 size_t FreeSlotOf(const std::vector<SymbolSlot>& index, uint32_t crc) {
   const size_t mask = index.size() - 1;
@@ -183,21 +191,16 @@ void FreeSymbols(AsmContext& A) {
   A.Syms.Stored = 0;
 }
 
-TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) {
-  return FindPrefixedSymbol(A, {}, name, count);
-}
+TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) { return Lookup(A.Syms, {}, name, count); }
 
 TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count) {
-  const SymbolTableState& S = A.Syms;
-  TRec* r = SlotOf(S, NameCRC(prefix, name), prefix, name).Rec;
-  if (r && count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
-  return r;
+  return Lookup(A.Syms, prefix, name, count);
 }
 
 TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count) {
   const std::string& prefix = A.Lex.ProcPrefix;
-  TRec* sym = prefix.empty() ? nullptr : FindPrefixedSymbol(A, prefix, name, count);
-  return sym ? sym : FindSymbol(A, name, count);
+  TRec* sym = prefix.empty() ? nullptr : Lookup(A.Syms, prefix, name, count);
+  return sym ? sym : Lookup(A.Syms, {}, name, count);
 }
 
 TRec* FindOrCreateSymbol(AsmContext& A, std::string_view name) { return FindOrCreateSymbol(A, {}, name); }
