@@ -158,7 +158,7 @@ TRec* ForVariable(AsmContext& A) {
     AcceptToken(A);
     PeekToken(A);
     if (L.CurItem != I_Ident) return nullptr;
-    name += "." + L.ITxt;
+    name += "." + std::string(L.ITxt);
     AcceptToken(A);
   }
   TRec* sym = dotted ? FindSymbol(A, name, true) : FindScopedSymbol(A, name, true);

@@ -224,7 +224,7 @@ void GlobalLabel(AsmContext& A) {
 }
 
 [[gnu::noinline]] void CharStatement(AsmContext& A) {
-  const std::string& c = A.Lex.ITxt;
+  const std::string_view c = A.Lex.ITxt;
   if (c == ":") {
     DefinePendingLabel(A);
   } else if (c == "=" || c == ":=") {

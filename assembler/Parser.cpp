@@ -158,7 +158,7 @@ void ScanNumber(AsmContext& A) {
   LexerState& L = A.Lex;
   const int32_t start = L.LPos;
   L.LPos = ScanWhile(L, L.LPos, kHexDigit);
-  L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  L.ITxt.assign(TextOf(L.lTxt).substr(static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start)));
   if (ScanPlainDecimal(L)) return;
   for (char& c : L.ITxt)
     if (c >= 'a') c = static_cast<char>(c - 32);
@@ -271,7 +271,7 @@ void SubstituteParameter(AsmContext& A, const TMacroParam& param) {
   PeekToken(A);
 }
 
-const TMacroParam* FindActiveParameter(const LexerState& L, const std::string& name) {
+const TMacroParam* FindActiveParameter(const LexerState& L, std::string_view name) {
   if (L.bLexSkip || L.pActiveMacro <= 0 || L.pActiveMacro > kLexStackLimit) return nullptr;
   const auto& entry = L.MacroStack[static_cast<size_t>(L.pActiveMacro)];
   for (const TMacroParam* p = entry.LocalParameterList.get(); p; p = p->pNext.get())
@@ -283,7 +283,7 @@ void ScanIdentifier(AsmContext& A) {
   LexerState& L = A.Lex;
   const int32_t start = L.LPos;
   L.LPos = ScanWhile(L, L.LPos, kIdentChar);
-  L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  L.ITxt.assign(TextOf(L.lTxt).substr(static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start)));
   const TToken token = LookupKeyword(A.Keywords, L.ITxt);
   if (token != tNil) {
     L.CurItem = I_TokenN;
@@ -405,11 +405,13 @@ void ScanItem(AsmContext& A, int c) {
 
 // One block for all the text: a string per line would cost an allocation for every line longer
 // than a string holds in place, and scatter the lines that every pass reads in order.
+// The text is followed by room enough that an item's text is copied from it in one fixed-size step.
 std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
   size_t total = 0;
   for (size_t i = 0; i < count; ++i) total += first[i].size();
   auto copy = std::make_unique<TLineCopy>();
-  copy->Text = std::make_unique_for_overwrite<char[]>(total);
+  copy->Text = std::make_unique_for_overwrite<char[]>(total + ItemText::kLocalText);
+  std::memset(copy->Text.get() + total, 0, ItemText::kLocalText);
   copy->Lines.reserve(count);
   char* at = copy->Text.get();
   for (size_t i = 0; i < count; ++i) {
@@ -478,7 +480,7 @@ void ReplayItem(AsmContext& A, const KeptItem& item) {
     default:
       break;
   }
-  L.ITxt.assign(TextOf(L.lTxt).data() + (L.LPos - 1), item.Len);
+  L.ITxt.AssignPadded(TextOf(L.lTxt).data() + (L.LPos - 1), item.Len);
   L.LPos += item.Len;
   switch (item.Kind()) {
     case kKeptToken:

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembler/ItemText.h"
 #include "assembler/KeptItems.h"
 #include "assembler/Tokens.h"
 
@@ -46,7 +47,7 @@ struct TLexPos {
   int32_t LPos = 1;  // 1-based place of the next character in lTxt
   int32_t LEnd = 0;
   TItem CurItem = I_Null;
-  std::string ITxt;
+  ItemText ITxt;
   int32_t INumVal = 0;
   TToken ITokVal = tNil;
   bool SValid = false;  // read ahead by PeekToken and not yet taken

@@ -69,7 +69,7 @@ void NamedOperand(AsmContext& A, TExpRes& res) {
       ReportError(A, errSyntax);
       return;
     }
-    name += "." + L.ITxt;
+    name += "." + std::string(L.ITxt);
     AcceptToken(A);
     dotted = true;
   }

@@ -1,0 +1,90 @@
+#pragma once
+// The text of the lexer's current item. Every item of every pass sets it, and every saved lexer
+// position copies it, so a text of up to kLocalText characters (nearly every item) is held in
+// place and setting or copying it is one copy of its bytes; a longer one (a long string literal)
+// is held on the heap.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace assembler {
+
+class ItemText {
+ public:
+  static constexpr size_t kLocalText = 32;
+
+  ItemText() = default;
+  ItemText(const ItemText& other) { *this = other; }
+  // A text held in place is copied whole, in one fixed-size step.
+  ItemText& operator=(const ItemText& other) {
+    if (!Heap && !other.Heap) {
+      std::memcpy(Local, other.Local, kLocalText);
+      Len = other.Len;
+    } else if (this != &other) {
+      assign(other.view());
+    }
+    return *this;
+  }
+  ItemText& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+
+  size_t size() const { return Len; }
+  bool empty() const { return Len == 0; }
+  const char* data() const { return Heap ? Heap.get() : Local; }
+  char* data() { return Heap ? Heap.get() : Local; }
+  char operator[](size_t i) const { return data()[i]; }
+  char& operator[](size_t i) { return data()[i]; }
+  char back() const { return data()[Len - 1]; }
+  char* begin() { return data(); }
+  char* end() { return data() + Len; }
+  const char* begin() const { return data(); }
+  const char* end() const { return data() + Len; }
+  std::string_view view() const { return {data(), Len}; }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return std::string(view()); }
+  size_t find_first_not_of(char c) const { return view().find_first_not_of(c); }
+
+  void clear() { Len = 0; }
+  // `count` characters from `text`, after which at least kLocalText characters can be read.
+  void AssignPadded(const char* text, size_t count) {
+    if (count > kLocalText || Heap) return assign(std::string_view(text, count));
+    std::memcpy(Local, text, kLocalText);
+    Len = static_cast<uint32_t>(count);
+  }
+  // `text` may be a part of this one.
+  void assign(std::string_view text) {
+    if (text.size() > Room) Grow(text.size());
+    std::char_traits<char>::move(data(), text.data(), text.size());
+    Len = static_cast<uint32_t>(text.size());
+  }
+  ItemText& operator+=(char c) {
+    if (Len + 1 > Room) Grow(Len + 1);
+    data()[Len++] = c;
+    return *this;
+  }
+  // `text` may be a part of this one.
+  ItemText& operator+=(std::string_view text) {
+    if (Len + text.size() > Room) return AppendGrown(text);
+    std::char_traits<char>::move(data() + Len, text.data(), text.size());
+    Len += static_cast<uint32_t>(text.size());
+    return *this;
+  }
+
+ private:
+  // Room for at least `size` characters, the text kept.
+  void Grow(size_t size);
+  ItemText& AppendGrown(std::string_view text);
+
+  uint32_t Len = 0;
+  uint32_t Room = kLocalText;
+  char Local[kLocalText] = {};
+  std::unique_ptr<char[]> Heap;
+};
+
+inline bool operator==(const ItemText& a, std::string_view b) { return a.view() == b; }
+
+}  // namespace assembler
