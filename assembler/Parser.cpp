@@ -410,8 +410,8 @@ std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   size_t total = 0;
   for (size_t i = 0; i < count; ++i) total += first[i].size();
   auto copy = std::make_unique<TLineCopy>();
-  copy->Text = std::make_unique_for_overwrite<char[]>(total + ItemText::kLocalText);
-  std::memset(copy->Text.get() + total, 0, ItemText::kLocalText);
+  copy->Text = std::make_unique_for_overwrite<char[]>(total + LexText::kLocalText);
+  std::memset(copy->Text.get() + total, 0, LexText::kLocalText);
   copy->Lines.reserve(count);
   char* at = copy->Text.get();
   for (size_t i = 0; i < count; ++i) {

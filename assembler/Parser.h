@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assembler/ItemText.h"
+#include "assembler/LexText.h"
 #include "assembler/KeptItems.h"
 #include "assembler/Tokens.h"
 
@@ -47,12 +47,12 @@ struct TLexPos {
   int32_t LPos = 1;  // 1-based place of the next character in lTxt
   int32_t LEnd = 0;
   TItem CurItem = I_Null;
-  ItemText ITxt;
+  LexText ITxt;
   int32_t INumVal = 0;
   TToken ITokVal = tNil;
   bool SValid = false;  // read ahead by PeekToken and not yet taken
   int32_t cItem = 0;
-  std::string ProcPrefix;
+  LexText ProcPrefix;
   // The segment in use when the position was saved. The segments keep the one in use; the
   // position being read does not, so this field of the lexer state is not read.
   int32_t pCurrSegment = 0;

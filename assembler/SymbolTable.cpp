@@ -198,7 +198,7 @@ TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_vie
 }
 
 TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count) {
-  const std::string& prefix = A.Lex.ProcPrefix;
+  const std::string_view prefix = A.Lex.ProcPrefix;
   TRec* sym = prefix.empty() ? nullptr : Lookup(A.Syms, prefix, name, count);
   return sym ? sym : Lookup(A.Syms, {}, name, count);
 }

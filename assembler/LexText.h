@@ -1,8 +1,8 @@
 #pragma once
-// The text of the lexer's current item. Every item of every pass sets it, and every saved lexer
-// position copies it, so a text of up to kLocalText characters (nearly every item) is held in
-// place and setting or copying it is one copy of its bytes; a longer one (a long string literal)
-// is held on the heap.
+// A text of the lexer's position: the current item's, and the procedure prefix. Every item of
+// every pass sets the one, and every saved position copies both, so a text of up to kLocalText
+// characters (nearly every item and prefix) is held in place and setting or copying it is one
+// copy of its bytes; a longer one (a long string literal) is held on the heap.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,14 +11,14 @@
 
 namespace assembler {
 
-class ItemText {
+class LexText {
  public:
   static constexpr size_t kLocalText = 32;
 
-  ItemText() = default;
-  ItemText(const ItemText& other) { *this = other; }
+  LexText() = default;
+  LexText(const LexText& other) { *this = other; }
   // A text held in place is copied whole, in one fixed-size step.
-  ItemText& operator=(const ItemText& other) {
+  LexText& operator=(const LexText& other) {
     if (!Heap && !other.Heap) {
       std::memcpy(Local, other.Local, kLocalText);
       Len = other.Len;
@@ -27,7 +27,7 @@ class ItemText {
     }
     return *this;
   }
-  ItemText& operator=(std::string_view text) {
+  LexText& operator=(std::string_view text) {
     assign(text);
     return *this;
   }
@@ -61,13 +61,13 @@ class ItemText {
     std::char_traits<char>::move(data(), text.data(), text.size());
     Len = static_cast<uint32_t>(text.size());
   }
-  ItemText& operator+=(char c) {
+  LexText& operator+=(char c) {
     if (Len + 1 > Room) Grow(Len + 1);
     data()[Len++] = c;
     return *this;
   }
   // `text` may be a part of this one.
-  ItemText& operator+=(std::string_view text) {
+  LexText& operator+=(std::string_view text) {
     if (Len + text.size() > Room) return AppendGrown(text);
     std::char_traits<char>::move(data() + Len, text.data(), text.size());
     Len += static_cast<uint32_t>(text.size());
@@ -77,7 +77,7 @@ class ItemText {
  private:
   // Room for at least `size` characters, the text kept.
   void Grow(size_t size);
-  ItemText& AppendGrown(std::string_view text);
+  LexText& AppendGrown(std::string_view text);
 
   uint32_t Len = 0;
   uint32_t Room = kLocalText;
@@ -85,6 +85,6 @@ class ItemText {
   std::unique_ptr<char[]> Heap;
 };
 
-inline bool operator==(const ItemText& a, std::string_view b) { return a.view() == b; }
+inline bool operator==(const LexText& a, std::string_view b) { return a.view() == b; }
 
 }  // namespace assembler

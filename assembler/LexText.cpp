@@ -1,10 +1,10 @@
-#include "assembler/ItemText.h"
+#include "assembler/LexText.h"
 
 #include <algorithm>
 
 namespace assembler {
 
-void ItemText::Grow(size_t size) {
+void LexText::Grow(size_t size) {
   const size_t room = std::max(size, 2 * static_cast<size_t>(Room));
   auto heap = std::make_unique_for_overwrite<char[]>(room);
   std::char_traits<char>::copy(heap.get(), data(), Len);
@@ -13,7 +13,7 @@ void ItemText::Grow(size_t size) {
 }
 
 // The appended text is copied before the room grows: it may be in the room being replaced.
-ItemText& ItemText::AppendGrown(std::string_view text) {
+LexText& LexText::AppendGrown(std::string_view text) {
   const std::string copy(text);
   Grow(Len + copy.size());
   std::char_traits<char>::copy(data() + Len, copy.data(), copy.size());

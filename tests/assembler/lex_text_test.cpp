@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "assembler/ItemText.h"
+#include "assembler/LexText.h"
 
 namespace {
 
-using assembler::ItemText;
+using assembler::LexText;
 
-TEST(ItemText, HoldsShortAndLongTextsAndCopiesThem) {
+TEST(LexText, HoldsShortAndLongTextsAndCopiesThem) {
   const std::string longer(100, 'q');
   for (const std::string& text : {std::string(), std::string("ab"), std::string(32, 'x'), std::string(33, 'y'), longer}) {
-    ItemText t;
+    LexText t;
     t = text;
     EXPECT_EQ(t, text);
-    ItemText copy(t);
+    LexText copy(t);
     EXPECT_EQ(copy, text);
-    ItemText assigned;
+    LexText assigned;
     assigned = "zz";
     assigned = t;
     EXPECT_EQ(assigned, text);
@@ -24,8 +24,8 @@ TEST(ItemText, HoldsShortAndLongTextsAndCopiesThem) {
   }
 }
 
-TEST(ItemText, GrowsByAppendingAndStaysLongAfterClear) {
-  ItemText t;
+TEST(LexText, GrowsByAppendingAndStaysLongAfterClear) {
+  LexText t;
   std::string expected;
   for (int i = 0; i < 70; ++i) {
     t += static_cast<char>('a' + i % 26);
@@ -35,13 +35,13 @@ TEST(ItemText, GrowsByAppendingAndStaysLongAfterClear) {
   t.clear();
   EXPECT_TRUE(t.empty());
   t += "short";
-  ItemText copy;
+  LexText copy;
   copy = t;  // a short text on the heap copied into a text held in place
   EXPECT_EQ(copy, "short");
 }
 
-TEST(ItemText, AnAppendOrAssignmentOfItsOwnTextIsSafe) {
-  ItemText t;
+TEST(LexText, AnAppendOrAssignmentOfItsOwnTextIsSafe) {
+  LexText t;
   t = std::string(30, 'a');
   t += t.view();  // grows past the room held in place while appending its own text
   EXPECT_EQ(t, std::string(60, 'a'));
@@ -50,9 +50,9 @@ TEST(ItemText, AnAppendOrAssignmentOfItsOwnTextIsSafe) {
   EXPECT_EQ(t, "cdef");
 }
 
-TEST(ItemText, APaddedAssignmentTakesOnlyItsCount) {
-  const std::string line = "ldi r16, #0" + std::string(ItemText::kLocalText, '\0');
-  ItemText t;
+TEST(LexText, APaddedAssignmentTakesOnlyItsCount) {
+  const std::string line = "ldi r16, #0" + std::string(LexText::kLocalText, '\0');
+  LexText t;
   t.AssignPadded(line.data() + 4, 3);
   EXPECT_EQ(t, "r16");
   EXPECT_EQ(t.size(), 3u);
