@@ -240,7 +240,7 @@ EncodeError CheckWordPairRegister(uint32_t reg) {
   return (reg <= 30 && reg % 2 == 0) ? EncodeError::None : EncodeError::Syntax;
 }
 
-EncodeError CheckOperands(const InstructionRow& row, const Operands& o) {
+[[gnu::always_inline]] inline EncodeError CheckOperands(const InstructionRow& row, const Operands& o) {
   switch (row.format) {
     case F::Fixed: return EncodeError::None;
     case F::Reg: return CheckRegister(o.d);
@@ -282,7 +282,7 @@ EncodeError CheckOperands(const InstructionRow& row, const Operands& o) {
 
 std::span<const InstructionRow> InstructionRows() { return kRows; }
 
-const InstructionRow& Row(Op op) { return kRows[static_cast<std::size_t>(op)]; }
+const InstructionRow* const kInstructionRowTable = kRows;
 
 int WordCount(Format format) { return (format == F::Direct || format == F::Absolute22) ? 2 : 1; }
 
@@ -315,7 +315,7 @@ uint16_t OperandMask(Format format) {
 
 namespace {
 
-Encoding BuildRow(const InstructionRow& row, const Operands& operands) {
+[[gnu::always_inline]] inline Encoding BuildRow(const InstructionRow& row, const Operands& operands) {
   Encoding code;
   code.Append(FirstWord(row, operands));
   if (row.format == F::Direct) code.Append(W(operands.address));

@@ -4,6 +4,7 @@
 // it does to the flow flags. The word builder and the operand checks read the same rows, so a
 // statement handler only reads its operands and hands them over.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -76,7 +77,10 @@ struct InstructionRow {
 };
 
 std::span<const InstructionRow> InstructionRows();
-const InstructionRow& Row(Op op);
+
+// The rows in Op order. Row is inline: every instruction statement asks for its row.
+extern const InstructionRow* const kInstructionRowTable;
+inline const InstructionRow& Row(Op op) { return kInstructionRowTable[static_cast<std::size_t>(op)]; }
 
 // Operand values by role; each format reads only its own fields. Reg-format rows (loads, stores,
 // PUSH/POP ...) take their one register in `d`, whichever direction it moves.

@@ -55,11 +55,18 @@ class LexText {
     std::memcpy(Local, text, kLocalText);
     Len = static_cast<uint32_t>(count);
   }
-  // `text` may be a part of this one.
+  // `text` may be a part of this one. Punctuation, one or two characters, is set without a call.
   void assign(std::string_view text) {
-    if (text.size() > Room) Grow(text.size());
-    std::char_traits<char>::move(data(), text.data(), text.size());
-    Len = static_cast<uint32_t>(text.size());
+    const size_t n = text.size();
+    if (n <= 2 && !Heap) {
+      const char first = n >= 1 ? text[0] : '\0', second = n == 2 ? text[1] : '\0';
+      Local[0] = first;
+      Local[1] = second;
+    } else {
+      if (n > Room) Grow(n);
+      std::char_traits<char>::move(data(), text.data(), n);
+    }
+    Len = static_cast<uint32_t>(n);
   }
   LexText& operator+=(char c) {
     if (Len + 1 > Room) Grow(Len + 1);

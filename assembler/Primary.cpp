@@ -41,7 +41,8 @@ void Undefined(AsmContext& A, const std::string& name, TExpRes& res) {
   SetInt(res, 0);
 }
 
-void SymbolValue(AsmContext& A, const TRec& sym, TExpRes& res) {
+// Inlined into the name operands: most names are numbers.
+[[gnu::always_inline]] inline void SymbolValue(AsmContext& A, const TRec& sym, TExpRes& res) {
   switch (sym.Mode) {
     case T_Addr:
     case T_Var:

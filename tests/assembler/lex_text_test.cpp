@@ -48,6 +48,8 @@ TEST(LexText, AnAppendOrAssignmentOfItsOwnTextIsSafe) {
   t = "abcdef";
   t.assign(t.view().substr(2));
   EXPECT_EQ(t, "cdef");
+  t.assign(t.view().substr(1, 2));
+  EXPECT_EQ(t, "de");
 }
 
 TEST(LexText, APaddedAssignmentTakesOnlyItsCount) {
