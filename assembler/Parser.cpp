@@ -291,6 +291,7 @@ void ScanIdentifier(AsmContext& A) {
     return;
   }
   L.CurItem = I_Ident;
+  L.KeptIdent = nullptr;
   if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
 }
 
@@ -517,7 +518,6 @@ void StartItem(LexerState& L) {
   L.cItem = WrapAdd(L.cItem, 1);
   ++L.ItemsRead;
   L.ITxt.clear();
-  L.KeptIdent = nullptr;
   L.LastLPos = L.LPos;
   L.LastLine = L.Line;
   L.LastLTxt = L.lTxt;

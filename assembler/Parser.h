@@ -64,8 +64,9 @@ struct TLexPos {
   // The kept items of lTxt, when it is the line they were kept for: the first one not yet passed.
   const std::string_view* KeptLine = nullptr;
   const KeptItem* KeptNext = nullptr;
-  // The kept item the current item was taken from, when it is an identifier read as it stands
-  // there: the symbol table's lookups of it take and keep their hint in it.
+  // While the current item is an identifier: the kept item it was replayed from as it stands
+  // there, or none (scanned). The symbol table's lookups of it take and keep their hint in it.
+  // Set only where an identifier is read, so it means nothing while the item is of another kind.
   const KeptItem* KeptIdent = nullptr;
 };
 

@@ -124,16 +124,20 @@ std::string KeptIdentText(const LexerState& L) {
   return std::string(TextOf(L.lTxt).substr(L.KeptIdent->Start - 1u, L.KeptIdent->Len));
 }
 
-TEST(Lexer, OnlyAnIdentifierReadFromAKeptItemNamesItsItem) {
+// While the current item is an identifier, the lexer names the kept item it was replayed from,
+// or none for one scanned.
+TEST(Lexer, AnIdentifierReplayedFromAKeptItemNamesItsItem) {
   LexHarness h;
   h.Load({"alpha, beta  ldi 'q' gamma"});
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"N:alpha", "alpha"}, {"C:,", "none"}, {"N:beta", "beta"}, {"T:ldi", "none"},
-      {"I:113", "none"},  // the items from a quoted character on are scanned, not kept
-      {"N:gamma", "none"}, {"EOL", "none"}};
+      {"N:alpha", "alpha"}, {"C:,", ""}, {"N:beta", "beta"}, {"T:ldi", ""},
+      {"I:113", ""},  // the items from a quoted character on are scanned, not kept
+      {"N:gamma", "none"}};
   for (const auto& [item, kept] : expected) {
     EXPECT_EQ(h.Next(), item);
-    EXPECT_EQ(KeptIdentText(h.A.Lex), kept) << item;
+    if (!kept.empty()) {
+      EXPECT_EQ(KeptIdentText(h.A.Lex), kept) << item;
+    }
   }
 }
 
@@ -308,11 +312,26 @@ TEST_F(MacroSubstitution, ParameterNamesReadAsTheirArguments) {
   EXPECT_EQ(h.A.Lex.pParserParamStack, 0);
 }
 
-// The body's parameter name is not what the lookups are given: its argument's item is.
-TEST_F(MacroSubstitution, ASubstitutedNameHandsNoKeptItemOfItsOwn) {
-  EXPECT_EQ(h.Next(), "T:ldi");
-  EXPECT_EQ(h.Next(), "T:r16");
-  EXPECT_EQ(h.A.Lex.KeptIdent, nullptr);
+// A parameter's name replaced by its argument: the item named is the argument's, not the name's.
+TEST(MacroSubstitutionHint, TheArgumentsItemIsNamedNotTheParameters) {
+  LexHarness h;
+  h.Load({"m(gamma)", "a"});
+  auto x = std::make_unique<TMacroParam>();
+  x->Name = "a";
+  while (asmtest::Describe(h.A.Lex) != "C:(") AcceptToken(h.A);
+  SaveLexPos(h.A, x->Pos);
+  while (asmtest::Describe(h.A.Lex) != "C:)") AcceptToken(h.A);
+  x->LexTermLine = h.A.Lex.ArgEndLine;
+  x->LexTermPos = h.A.Lex.ArgEndPos;
+  x->LexTermSrc = h.A.Lex.ArgEndSrc;
+  h.A.Lex.MacroDepth = 1;
+  h.A.Lex.MacroStack[1].LocalParameterList = std::move(x);
+  EXPECT_EQ(h.Next(), "EOL");
+  h.A.Lex.pActiveMacro = 1;
+  EXPECT_EQ(h.Next(), "N:gamma");
+  ASSERT_NE(h.A.Lex.KeptIdent, nullptr);
+  EXPECT_EQ(KeptIdentText(h.A.Lex), "gamma");
+  EXPECT_EQ(h.A.Lex.KeptIdent->Start, 3);
 }
 
 TEST_F(MacroSubstitution, NotWhileSkippingOrWithoutAnActiveMacro) {
