@@ -158,12 +158,10 @@ TRec* ForVariable(AsmContext& A) {
     AcceptToken(A);
     PeekToken(A);
     if (L.CurItem != I_Ident) return nullptr;
-    name += "." + L.ITxt;
+    name += "." + std::string(L.ITxt);
     AcceptToken(A);
   }
-  TRec* sym = nullptr;
-  if (!dotted && !L.ProcPrefix.empty()) sym = FindSymbol(A, L.ProcPrefix + name, true);
-  if (!sym) sym = FindSymbol(A, name, true);
+  TRec* sym = dotted ? FindSymbol(A, name, true) : FindScopedSymbol(A, name, true);
   if (!sym) sym = FindOrCreateSymbol(A, name);
   if (sym->Mode == T_Undef) DefineVar(A, sym, 0);
   if (sym->Mode != T_Var && sym->Mode != T_Integer && sym->Mode != T_Float) return nullptr;

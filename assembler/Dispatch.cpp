@@ -1,5 +1,6 @@
 #include "assembler/Dispatch.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -57,13 +58,21 @@ void EmitFixedRow(AsmContext& A, const InstructionRow& row) {
     EmitWord(A, row.opcode);
 }
 
+// The fixed words' rows by token, looked up at once: no other statement is tried first.
+constexpr std::array<int8_t, kTokenCount> MakeFixedWordIndex() {
+  std::array<int8_t, kTokenCount> index{};
+  index.fill(-1);
+  for (size_t i = 0; i < std::size(kFixedWords); ++i) index[kFixedWords[i].token] = static_cast<int8_t>(i);
+  return index;
+}
+
+constexpr std::array<int8_t, kTokenCount> kFixedWordIndex = MakeFixedWordIndex();
+
 bool FixedInstruction(AsmContext& A, TToken token) {
-  for (const FixedWord& f : kFixedWords) {
-    if (f.token != token) continue;
-    EmitFixedRow(A, Row(f.op));
-    return true;
-  }
-  return false;
+  const int i = token < kTokenCount ? kFixedWordIndex[token] : -1;
+  if (i < 0) return false;
+  EmitFixedRow(A, Row(kFixedWords[i].op));
+  return true;
 }
 
 // The data, print and parameter directives.
@@ -183,9 +192,8 @@ bool LabelStatement(AsmContext& A, TToken token) {
   const TToken token = A.Lex.ITokVal;
   if (LabelStatement(A, token)) return;
   DefinePendingLabel(A);
-  // The switches first: the table of fixed words is searched item by item.
-  if (EncodedInstruction(A, token) || DataStatement(A, token) || DirectiveStatement(A, token) ||
-      FixedInstruction(A, token))
+  if (FixedInstruction(A, token) || EncodedInstruction(A, token) || DataStatement(A, token) ||
+      DirectiveStatement(A, token))
     return;
   ReportError(A, errSyntax);
 }
@@ -200,7 +208,7 @@ bool LabelStatement(AsmContext& A, TToken token) {
   } else if (A.Driver.PendingLabel) {
     ReportError(A, errSyntax);
   } else {
-    A.Driver.PendingLabel = FindOrCreateSymbol(A, L.ProcPrefix + name);
+    A.Driver.PendingLabel = FindOrCreateSymbol(A, L.ProcPrefix, name);
   }
 }
 
@@ -216,7 +224,7 @@ void GlobalLabel(AsmContext& A) {
 }
 
 [[gnu::noinline]] void CharStatement(AsmContext& A) {
-  const std::string& c = A.Lex.ITxt;
+  const std::string_view c = A.Lex.ITxt;
   if (c == ":") {
     DefinePendingLabel(A);
   } else if (c == "=" || c == ":=") {

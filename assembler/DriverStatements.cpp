@@ -32,8 +32,7 @@ bool ReadRegisterOperand(AsmContext& A, int32_t& number) {
     return true;
   }
   if (L.CurItem != I_Ident) return false;
-  TRec* sym = L.ProcPrefix.empty() ? nullptr : FindSymbol(A, L.ProcPrefix + L.ITxt, true);
-  if (!sym) sym = FindSymbol(A, L.ITxt, true);
+  const TRec* sym = FindScopedSymbol(A, L.ITxt, true);
   if (!sym || sym->Mode != T_Register) return false;
   number = sym->IntValue;
   AcceptToken(A);

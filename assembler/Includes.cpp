@@ -40,7 +40,7 @@ bool BeingRead(const LexerState& L, int32_t index) {
 void StartSource(LexerState& L, int32_t index) {
   L.SourceIndex = index;
   L.Line = 0;
-  L.lTxt.reset();
+  L.lTxt = nullptr;
   L.LPos = 1;
   L.LEnd = 0;
   L.CurItem = I_EOL;

@@ -51,7 +51,10 @@ bool DefineMacroName(AsmContext& A, TRec& sym) {
   }
   if (!defined) return false;
   sym.Mode = T_Macro;
-  sym.pMacroParams.reset();
+  if (sym.Macro)
+    sym.Macro->pMacroParams.reset();
+  else
+    sym.Macro = std::make_unique<TMacroDef>();
   return true;
 }
 
@@ -63,7 +66,7 @@ bool HasParameter(const TMacroParam* list, const std::string& name) {
 
 // The formal parameters up to ")", the "(" already taken. Anything after a name up to the next
 // "," or ")" is passed over.
-void ReadParameters(AsmContext& A, TRec& macro) {
+void ReadParameters(AsmContext& A, TMacroDef& macro) {
   LexerState& L = A.Lex;
   std::unique_ptr<TMacroParam>* tail = &macro.pMacroParams;
   for (;;) {
@@ -124,7 +127,7 @@ bool PassOverArgument(AsmContext& A) {
 bool BindArguments(AsmContext& A, const TRec& macro, TMacroStackEntry& entry) {
   LexerState& L = A.Lex;
   AcceptToken(A);
-  const TMacroParam* formal = macro.pMacroParams.get();
+  const TMacroParam* formal = macro.Macro->pMacroParams.get();
   if (!formal) {
     PeekToken(A);
     if (!IsCharItem(L, ")")) {
@@ -208,7 +211,7 @@ void ExpandMacro(AsmContext& A, const TRec& macro, const std::string& name, int3
   SaveLexPos(A, entry.ReturnPos);
   std::string prefix = MacroCallPrefix(A, name, callItem);
   MakeCallPrefixUnique(A, prefix);
-  RestoreLexPosNoPrefix(A, macro.StartLex);
+  RestoreLexPosNoPrefix(A, macro.Macro->StartLex);
   L.pActiveMacro = L.MacroDepth;
   L.ProcPrefix = std::move(prefix);
 }
@@ -250,8 +253,8 @@ void MacroDefinition(AsmContext& A) {
     return;
   }
   AcceptToken(A);
-  ReadParameters(A, *label);
-  SaveLexPos(A, label->StartLex);
+  ReadParameters(A, *label->Macro);
+  SaveLexPos(A, label->Macro->StartLex);
   PassOverBody(A, false);
 }
 

@@ -26,8 +26,7 @@ bool IsPointerKeyword(const LexerState& L) {
 TRec* RegisterAlias(AsmContext& A) {
   const LexerState& L = A.Lex;
   if (L.CurItem != I_Ident) return nullptr;
-  TRec* sym = L.ProcPrefix.empty() ? nullptr : FindPrefixedSymbol(A, L.ProcPrefix, L.ITxt, false);
-  if (!sym) sym = FindSymbol(A, L.ITxt, false);
+  TRec* sym = FindScopedSymbol(A, L.ITxt, false);
   return sym && sym->Mode == T_Register ? sym : nullptr;
 }
 

@@ -11,30 +11,13 @@
 #include "assembler/Common.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Evaluator.h"
+#include "assembler/LexChars.h"
 #include "assembler/Wrap32.h"
 #include "platform/Strings.h"
 
 namespace assembler {
 namespace {
 
-// What each byte can be in an item, looked up instead of tested: the lexer classifies every
-// character of every pass.
-enum CharClass : uint8_t { kBlank = 1, kLetter = 2, kDigit = 4, kIdentChar = 8, kHexDigit = 16 };
-
-constexpr std::array<uint8_t, 256> MakeCharClasses() {
-  std::array<uint8_t, 256> classes{};
-  classes[' '] = classes['\t'] = kBlank;
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = classes[c - 'a' + 'A'] = kLetter | kIdentChar;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kIdentChar | kHexDigit;
-  for (int c = 'a'; c <= 'f'; ++c) classes[c] = classes[c - 'a' + 'A'] = kLetter | kIdentChar | kHexDigit;
-  classes['_'] = classes['$'] = classes['%'] = kIdentChar;
-  return classes;
-}
-
-constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
-
-// `c` is a byte, or -1 for none.
-bool HasClass(int c, uint8_t cls) { return c >= 0 && c < 256 && (kCharClasses[static_cast<size_t>(c)] & cls); }
 bool IsLetter(int c) { return HasClass(c, kLetter); }
 bool IsDigit(int c) { return HasClass(c, kDigit); }
 bool IsRomanLetter(int c) {
@@ -62,9 +45,7 @@ int32_t ScanWhile(const LexerState& L, int32_t pos, uint8_t cls) {
   if (pos < 1 || pos > end) return pos;
   const auto* first = reinterpret_cast<const unsigned char*>(text.data()) + (pos - 1);
   const auto* last = reinterpret_cast<const unsigned char*>(text.data()) + end;
-  const unsigned char* p = first;
-  while (p != last && (kCharClasses[*p] & cls)) ++p;
-  return pos + static_cast<int32_t>(p - first);
+  return pos + static_cast<int32_t>(ClassRun(first, last, cls));
 }
 
 void SetChar(LexerState& L, std::string_view text) {
@@ -164,24 +145,11 @@ void ScanFraction(LexerState& L) {
   L.IFltVal = value;
 }
 
-// Most numbers are plain decimals: digits only, no leading zero, and no suffix, fraction or
-// range after them. Their value is the same as the general reading below gives.
 bool ScanPlainDecimal(LexerState& L) {
-  const std::string& digits = L.ITxt;
-  if (digits.size() > 1 && digits[0] == '0') return false;
   uint32_t value = 0;
-  for (char c : digits) {
-    const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0';
-    if (d > 9) return false;
-    value = value * 10u + d;
-  }
-  switch (At(L, L.LPos)) {
-    case 'H': case 'h': case 'Q': case 'q': case 'O': case 'o': case '.':
-      return false;
-    default:
-      SetNumber(L, true, value);
-      return true;
-  }
+  if (!PlainDecimalValue(L.ITxt, At(L, L.LPos), value)) return false;
+  SetNumber(L, true, value);
+  return true;
 }
 
 // The candidates are copied from the line in one step and capitalised in place: every number of
@@ -190,7 +158,7 @@ void ScanNumber(AsmContext& A) {
   LexerState& L = A.Lex;
   const int32_t start = L.LPos;
   L.LPos = ScanWhile(L, L.LPos, kHexDigit);
-  L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  L.ITxt.assign(TextOf(L.lTxt).substr(static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start)));
   if (ScanPlainDecimal(L)) return;
   for (char& c : L.ITxt)
     if (c >= 'a') c = static_cast<char>(c - 32);
@@ -303,7 +271,7 @@ void SubstituteParameter(AsmContext& A, const TMacroParam& param) {
   PeekToken(A);
 }
 
-const TMacroParam* FindActiveParameter(const LexerState& L, const std::string& name) {
+const TMacroParam* FindActiveParameter(const LexerState& L, std::string_view name) {
   if (L.bLexSkip || L.pActiveMacro <= 0 || L.pActiveMacro > kLexStackLimit) return nullptr;
   const auto& entry = L.MacroStack[static_cast<size_t>(L.pActiveMacro)];
   for (const TMacroParam* p = entry.LocalParameterList.get(); p; p = p->pNext.get())
@@ -315,7 +283,7 @@ void ScanIdentifier(AsmContext& A) {
   LexerState& L = A.Lex;
   const int32_t start = L.LPos;
   L.LPos = ScanWhile(L, L.LPos, kIdentChar);
-  L.ITxt.assign(TextOf(L.lTxt), static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start));
+  L.ITxt.assign(TextOf(L.lTxt).substr(static_cast<size_t>(start - 1), static_cast<size_t>(L.LPos - start)));
   const TToken token = LookupKeyword(A.Keywords, L.ITxt);
   if (token != tNil) {
     L.CurItem = I_TokenN;
@@ -367,30 +335,12 @@ void ScanKeywordExpression(AsmContext& A) {
   L.CurItem = I_Null;
 }
 
-constexpr std::string_view kPairs[] = {"(*", "*)", "<=", "<>", ">=", "&&", "<<", ">>",
-                                       "*/", "!=", "..", "==", ":=", "::", "||"};
-
-// The first characters of the two-character items.
-bool MayStartPair(int c) {
-  switch (c) {
-    case '(': case '*': case '<': case '>': case '&': case '!': case '.': case '=': case ':': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
 void ScanPunctuation(LexerState& L, int c) {
-  const int next = At(L, L.LPos + 1);
-  if (next >= 0 && MayStartPair(c)) {
-    for (std::string_view p : kPairs) {
-      if (p[0] == c && p[1] == next) {
-        SetChar(L, p);
-        return;
-      }
-    }
-  }
-  SetSingleChar(L, c);
+  const std::string_view pair = PunctuationPair(c, At(L, L.LPos + 1));
+  if (!pair.empty())
+    SetChar(L, pair);
+  else
+    SetSingleChar(L, c);
 }
 
 void ScanComment(LexerState& L) {
@@ -455,11 +405,13 @@ void ScanItem(AsmContext& A, int c) {
 
 // One block for all the text: a string per line would cost an allocation for every line longer
 // than a string holds in place, and scatter the lines that every pass reads in order.
-std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
+// The text is followed by room enough that an item's text is copied from it in one fixed-size step.
+std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t count) {
   size_t total = 0;
   for (size_t i = 0; i < count; ++i) total += first[i].size();
-  auto copy = std::make_shared<TLineCopy>();
-  copy->Text = std::make_unique_for_overwrite<char[]>(total);
+  auto copy = std::make_unique<TLineCopy>();
+  copy->Text = std::make_unique_for_overwrite<char[]>(total + LexText::kLocalText);
+  std::memset(copy->Text.get() + total, 0, LexText::kLocalText);
   copy->Lines.reserve(count);
   char* at = copy->Text.get();
   for (size_t i = 0; i < count; ++i) {
@@ -474,7 +426,11 @@ std::shared_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
 // `source` is the one being read: its copy, and the value of the table's version at the copy.
 void TakeLineCopy(TSource& source) {
   const std::vector<std::string>& lines = *source.SourceLines;
+  if (source.LineCopy) source.Retired.push_back(std::move(source.LineCopy));
+  for (auto& changed : source.ChangedLines) source.Retired.push_back(std::move(changed.second));
+  source.ChangedLines.clear();
   source.LineCopy = CopyLines(lines.data(), lines.size());
+  source.Kept.Forget(lines.size());
   source.CopiedFrom = source.SourceLines;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
@@ -484,15 +440,99 @@ void TakeLineCopy(TSource& source) {
 bool Unchanged(const TSource& source) { return source.Version && *source.Version == source.CopiedVersion; }
 
 // The shared text of line `index` of the source as the shell holds it now: a part of the
-// source's copy while the line is as it was copied, else a copy of its own.
-LineText SharedLine(TSource& source, size_t index) {
+// source's copy while the line is as it was copied (`copied` says so), else a copy of its own.
+LineText SharedLine(TSource& source, size_t index, bool& copied) {
   if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source);
   const std::vector<std::string_view>& copy = source.LineCopy->Lines;
-  if (index < copy.size() && Unchanged(source)) return LineText(source.LineCopy, &copy[index]);
+  copied = true;
+  if (index < copy.size() && Unchanged(source)) return &copy[index];
   const std::string& line = (*source.SourceLines)[index];
-  if (index < copy.size() && copy[index] == line) return LineText(source.LineCopy, &copy[index]);
-  std::shared_ptr<const TLineCopy> alone = CopyLines(&line, 1);
-  return LineText(alone, &alone->Lines[0]);
+  if (index < copy.size() && copy[index] == line) return &copy[index];
+  copied = false;
+  std::unique_ptr<const TLineCopy>& alone = source.ChangedLines[index];
+  if (alone && alone->Lines[0] == line) return &alone->Lines[0];
+  if (alone) source.Retired.push_back(std::move(alone));
+  alone = CopyLines(&line, 1);
+  return &alone->Lines[0];
+}
+
+// The kept item that the next item is, when only blanks come before it: the list's place is
+// moved up to it. None when the line's items are not kept or the next one is not.
+const KeptItem* KeptItemAhead(LexerState& L) {
+  const KeptItem* item = L.KeptNext;
+  if (!item || L.KeptLine != L.lTxt) return nullptr;
+  while (item->Start < L.LPos) ++item;
+  L.KeptNext = item;
+  return item->Start != kEndOfKeptItems && L.LPos + item->Gap >= item->Start ? item : nullptr;
+}
+
+// `item`, the next one, taken as the scan would take it; LPos is at its start.
+void ReplayItem(AsmContext& A, const KeptItem& item) {
+  LexerState& L = A.Lex;
+  L.KeptNext = &item + 1;
+  switch (item.Kind()) {
+    case kKeptComment:
+      ScanComment(L);
+      return;
+    case kKeptArgEnd:
+      ScanArgumentEnd(A, At(L, L.LPos));
+      return;
+    default:
+      break;
+  }
+  L.ITxt.AssignPadded(TextOf(L.lTxt).data() + (L.LPos - 1), item.Len);
+  L.LPos += item.Len;
+  switch (item.Kind()) {
+    case kKeptToken:
+      L.CurItem = I_TokenN;
+      L.ITokVal = static_cast<TToken>(item.Value());
+      return;
+    case kKeptInteger:
+      SetNumber(L, true, item.Value());
+      return;
+    case kKeptIdent:
+      L.CurItem = I_Ident;
+      if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
+      return;
+    default:
+      L.CurItem = I_Char;
+      return;
+  }
+}
+
+// The next item taken from the kept ones; false (nothing changed but the place in the list)
+// when it is not kept.
+bool ReplayKeptItem(AsmContext& A) {
+  LexerState& L = A.Lex;
+  const KeptItem* item = KeptItemAhead(L);
+  if (!item) return false;
+  L.LPos = item->Start;
+  ReplayItem(A, *item);
+  return true;
+}
+
+// What GetToken notes before it reads an item.
+void StartItem(LexerState& L) {
+  L.ILine = L.Line;
+  L.cItem = WrapAdd(L.cItem, 1);
+  ++L.ItemsRead;
+  L.ITxt.clear();
+  L.LastLPos = L.LPos;
+  L.LastLine = L.Line;
+  L.LastLTxt = L.lTxt;
+}
+
+// SkipBlanks and GetToken, as PeekToken reads an item; in one step when a kept item is next.
+void ReadAhead(AsmContext& A) {
+  LexerState& L = A.Lex;
+  if (const KeptItem* item = KeptItemAhead(L)) {
+    L.LPos = item->Start;
+    StartItem(L);
+    ReplayItem(A, *item);
+    return;
+  }
+  SkipBlanks(A);
+  GetToken(A);
 }
 
 // The position part of the lexer state.
@@ -511,16 +551,21 @@ bool NextSourceLine(AsmContext& A) {
                                                                : nullptr;
   const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    LineText text = SharedLine(*source, static_cast<size_t>(L.Line));
+    const size_t index = static_cast<size_t>(L.Line);
+    bool copied = false;
+    LineText text = SharedLine(*source, index, copied);
     ++L.Line;
     if (!text->empty()) {
       L.LEnd = static_cast<int32_t>(text->size());
-      L.lTxt = std::move(text);
+      L.lTxt = text;
       L.LPos = 1;
+      L.KeptLine = L.lTxt;
+      L.KeptNext = copied ? source->Kept.Items(index, *L.KeptLine, A.Keywords) : nullptr;
       return true;
     }
   }
-  L.lTxt.reset();
+  L.KeptNext = nullptr;
+  L.lTxt = nullptr;
   L.LPos = 1;
   L.LEnd = 0;
   return false;
@@ -528,13 +573,7 @@ bool NextSourceLine(AsmContext& A) {
 
 void GetToken(AsmContext& A) {
   LexerState& L = A.Lex;
-  L.ILine = L.Line;
-  L.cItem = WrapAdd(L.cItem, 1);
-  ++L.ItemsRead;
-  L.ITxt.clear();
-  L.LastLPos = L.LPos;
-  L.LastLine = L.Line;
-  if (L.LastLTxt != L.lTxt) L.LastLTxt = L.lTxt;  // mostly the same line: no count to change
+  StartItem(L);
   for (;;) {
     if (L.LPos > L.LEnd) {
       if (NextSourceLine(A))
@@ -543,6 +582,7 @@ void GetToken(AsmContext& A) {
         L.CurItem = L.CurItem == I_EOL ? I_Null : I_EOL;
       return;
     }
+    if (ReplayKeptItem(A)) return;
     L.LPos = ScanWhile(L, L.LPos, kBlank);
     if (L.LPos <= L.LEnd) {
       ScanItem(A, At(L, L.LPos));
@@ -554,6 +594,10 @@ void GetToken(AsmContext& A) {
 void SkipBlanks(AsmContext& A) {
   LexerState& L = A.Lex;
   L.ITxt.clear();
+  if (const KeptItem* item = KeptItemAhead(L)) {
+    L.LPos = item->Start;
+    return;
+  }
   L.LPos = ScanWhile(L, L.LPos, kBlank);
   if (L.LPos > L.LEnd) L.CurItem = I_EOL;
 }
@@ -562,16 +606,14 @@ void PeekToken(AsmContext& A) {
   LexerState& L = A.Lex;
   if (L.BracketDepth < 1) {
     if (!L.SValid) {
-      SkipBlanks(A);
-      GetToken(A);
+      ReadAhead(A);
       L.SValid = true;
     }
     return;
   }
   do {
     if (!L.SValid) {
-      SkipBlanks(A);
-      GetToken(A);
+      ReadAhead(A);
       L.SValid = true;
     }
     if (L.CurItem == I_EOL) L.SValid = false;
@@ -632,7 +674,7 @@ void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos) {
 // every stack slot at each reset, and assigning an empty position costs three times as much.
 void ReleaseLexPos(TLexPos& pos) {
   pos.Line = pos.ILine = pos.SourceIndex = 0;
-  pos.lTxt.reset();
+  pos.lTxt = nullptr;
   pos.LPos = 1;
   pos.LEnd = 0;
   pos.CurItem = I_Null;
@@ -645,8 +687,10 @@ void ReleaseLexPos(TLexPos& pos) {
   pos.pCurrSegment = pos.pActiveMacro = 0;
   pos.LastLPos = 1;
   pos.LastLine = 0;
-  pos.LastLTxt.reset();
+  pos.LastLTxt = nullptr;
   pos.pParserParamStack = 0;
+  pos.KeptLine = nullptr;
+  pos.KeptNext = nullptr;
 }
 
 void FreeMacroLevel(AsmContext& A, int32_t level) {
@@ -684,11 +728,16 @@ void ResetLexerAtPassEnd(AsmContext& A) {
 void ResetLexerAtRunEnd(AsmContext& A) {
   LexerState& L = A.Lex;
   ResetLexerAtPassEnd(A);
-  L.lTxt.reset();
-  L.LastLTxt.reset();
+  L.lTxt = nullptr;
+  L.LastLTxt = nullptr;
+  L.KeptLine = nullptr;
+  L.KeptNext = nullptr;
   for (TSource& source : L.SourceFiles) {
     source.SourceLines = source.CopiedFrom = nullptr;
     source.LineCopy.reset();
+    source.ChangedLines.clear();
+    source.Retired.clear();
+    source.Kept.Clear();
     source.Version = nullptr;
   }
   for (TSourceRef& ref : L.IncludeStack) ReleaseLexPos(ref.ReturnLexPos);

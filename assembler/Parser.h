@@ -7,8 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "assembler/LexText.h"
+#include "assembler/KeptItems.h"
 #include "assembler/Tokens.h"
 
 namespace assembler {
@@ -27,13 +30,12 @@ enum TItem : uint8_t {
   I_Unknown,  // a malformed number
 };
 
-// A line of source text: a view into text that the pointer keeps alive. Shared so that
-// remembering the line (at every item, and in every saved position) costs no copy, however long
-// the line is.
-using LineText = std::shared_ptr<const std::string_view>;
+// A line of source text: the view of it in a copy of lines that the run keeps until it ends, so
+// remembering the line (at every item, and in every saved position) is remembering a pointer.
+using LineText = const std::string_view*;
 
 // Inline: the lexer reads every character through it.
-inline std::string_view TextOf(const LineText& line) { return line ? *line : std::string_view(); }
+inline std::string_view TextOf(LineText line) { return line ? *line : std::string_view(); }
 
 // A position in the sources: everything the lexer reads on from, saved and restored whole by
 // loops, macros and includes. The lexer state holds one, the position being read.
@@ -41,24 +43,27 @@ struct TLexPos {
   int32_t Line = 0;         // lines taken from the current source; after a reading, its number
   int32_t ILine = 0;        // the line of the current item
   int32_t SourceIndex = 0;  // the source being read
-  LineText lTxt;
+  LineText lTxt = nullptr;
   int32_t LPos = 1;  // 1-based place of the next character in lTxt
   int32_t LEnd = 0;
   TItem CurItem = I_Null;
-  std::string ITxt;
+  LexText ITxt;
   int32_t INumVal = 0;
   TToken ITokVal = tNil;
   bool SValid = false;  // read ahead by PeekToken and not yet taken
   int32_t cItem = 0;
-  std::string ProcPrefix;
+  LexText ProcPrefix;
   // The segment in use when the position was saved. The segments keep the one in use; the
   // position being read does not, so this field of the lexer state is not read.
   int32_t pCurrSegment = 0;
   int32_t pActiveMacro = 0;
   int32_t LastLPos = 1;  // the position where the latest GetToken began
   int32_t LastLine = 0;
-  LineText LastLTxt;
+  LineText LastLTxt = nullptr;
   int32_t pParserParamStack = 0;
+  // The kept items of lTxt, when it is the line they were kept for: the first one not yet passed.
+  const std::string_view* KeptLine = nullptr;
+  const KeptItem* KeptNext = nullptr;
 };
 
 // Lines copied into one block of text, with a view of each.
@@ -71,14 +76,19 @@ struct TSource {
   const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
   std::string ShortName;
   // One copy of all the lines, taken when the run first reads this source (from the SourceLines
-  // named by CopiedFrom): every line handed out shares it, so reading a line allocates nothing,
-  // and every pass takes the same text again. A line the shell has changed since is copied alone.
-  std::shared_ptr<const TLineCopy> LineCopy;
+  // named by CopiedFrom): every line handed out is a view in it, so reading a line allocates
+  // nothing, and every pass takes the same text again. A line the shell has changed since is
+  // copied alone, and that copy is read again while the line stays as it is.
+  std::unique_ptr<const TLineCopy> LineCopy;
+  std::unordered_map<size_t, std::unique_ptr<const TLineCopy>> ChangedLines;
+  // Copies no longer read, which saved positions may still point into: kept until the run ends.
+  std::vector<std::unique_ptr<const TLineCopy>> Retired;
   const std::vector<std::string>* CopiedFrom = nullptr;
   // The shell's version of the lines (none when it keeps none) and its value at the copy: while
   // they agree no line has changed, and a line is not compared with its copy.
   const uint64_t* Version = nullptr;
   uint64_t CopiedVersion = 0;
+  KeptLines Kept;  // the items of the copied lines
 };
 
 struct TSourceRef {

@@ -70,13 +70,11 @@ void NamedOperand(AsmContext& A, TExpRes& res) {
       ReportError(A, errSyntax);
       return;
     }
-    name += "." + L.ITxt;
+    name += "." + std::string(L.ITxt);
     AcceptToken(A);
     dotted = true;
   }
-  TRec* sym = nullptr;
-  if (!dotted && !L.ProcPrefix.empty()) sym = FindPrefixedSymbol(A, L.ProcPrefix, name, true);
-  if (!sym) sym = FindSymbol(A, name, true);
+  TRec* sym = dotted ? FindSymbol(A, name, true) : FindScopedSymbol(A, name, true);
   A.Eval.bExprUsedSymbol = true;
   if (!sym) {
     FindOrCreateSymbol(A, name);

@@ -36,8 +36,9 @@ std::string NumberText(int32_t value, uint32_t options) {
 
 std::string MacroText(const TRec& s) {
   std::string text = "MACRO (";
-  for (const TMacroParam* p = s.pMacroParams.get(); p; p = p->pNext.get()) {
-    if (p != s.pMacroParams.get()) text += ",";
+  const TMacroParam* first = s.Macro ? s.Macro->pMacroParams.get() : nullptr;
+  for (const TMacroParam* p = first; p; p = p->pNext.get()) {
+    if (p != first) text += ",";
     text += p->Name + "[]";
   }
   return text + ")";

@@ -15,6 +15,9 @@
 namespace assembler {
 namespace {
 
+// Two cache lines: a source of many thousand names touches as few pages as it can.
+static_assert(sizeof(TRec) == 128);
+
 // The value the editor's highlight trie keeps for a label name.
 constexpr uint32_t kLabelHighlight = 0x80000000u;
 
@@ -65,42 +68,67 @@ void DefineSimple(AsmContext& A, TRec* sym, VarType mode, int32_t intValue, long
   sym->LastPass = A.Run.Pass;
 }
 
-// `stored` (of the joined length) is prefix + name. An empty part may have no data at all,
-// which memcmp must not see.
-bool SpellsJoined(const std::string& stored, std::string_view prefix, std::string_view name) {
-  const char* p = stored.data();
-  return (prefix.empty() || std::memcmp(p, prefix.data(), prefix.size()) == 0) &&
-         (name.empty() || std::memcmp(p + prefix.size(), name.data(), name.size()) == 0);
+// The records are kept in blocks of one size, so that a record's number tells where it is.
+// A block is large enough that a large source takes few allocations and small enough for the
+// many contexts that hold few names.
+constexpr size_t kStorageBlock = 256;
+
+// The record of an index slot that is not free.
+TRec& RecordAt(const SymbolTableState& S, uint32_t id) {
+  const size_t n = id - 1;
+  return const_cast<TRec&>(S.Storage[n / kStorageBlock][n % kStorageBlock]);
 }
 
-// The first block of records is small, as most contexts hold few names; each next block holds
-// twice as many as the last, up to a limit, so a large source takes a few large allocations.
-constexpr size_t kFirstStorageBlock = 64;
-constexpr size_t kLargestStorageBlock = 4096;
+// Names are short: comparing them here costs less than calling memcmp.
+bool SameChars(const char* stored, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (stored[i] != text[i]) return false;
+  return true;
+}
 
-// The slot holding prefix + name, or the free slot where the probe for it ends.
-size_t SlotOf(const SymbolTableState& S, uint32_t crc, std::string_view prefix, std::string_view name) {
+bool SpellsJoined(const TRec& sym, std::string_view prefix, std::string_view name) {
+  return static_cast<size_t>(sym.Len) == prefix.size() + name.size() && SameChars(sym.Name.data(), prefix) &&
+         SameChars(sym.Name.data() + prefix.size(), name);
+}
+
+// The slot holding prefix + name and its record, or the free slot where the probe for it ends.
+struct Probe {
+  size_t Slot;
+  TRec* Rec;
+};
+
+[[gnu::always_inline]] inline Probe SlotOf(const SymbolTableState& S, uint32_t crc, std::string_view prefix, std::string_view name) {
   const size_t mask = S.Index.size() - 1;
-  const size_t length = prefix.size() + name.size();
   for (size_t i = crc & mask;; i = (i + 1) & mask) {
     const SymbolSlot& slot = S.Index[i];
-    if (!slot.Rec || (slot.CRC == crc && slot.Len == length && SpellsJoined(slot.Rec->Name, prefix, name)))
-      return i;
+    if (!slot.Id) return {i, nullptr};
+    if (slot.CRC == crc) {
+      TRec& sym = RecordAt(S, slot.Id);
+      if (SpellsJoined(sym, prefix, name)) return {i, &sym};
+    }
   }
+}
+
+// Inline in each finder: a name without a prefix compares one part.
+[[gnu::always_inline]] inline TRec* Lookup(const SymbolTableState& S, std::string_view prefix, std::string_view name,
+                                           bool count) {
+  TRec* r = SlotOf(S, NameCRC(prefix, name), prefix, name).Rec;
+  if (r && count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
+  return r;
 }
 
 // Where a name not in the index goes.
 size_t FreeSlotOf(const std::vector<SymbolSlot>& index, uint32_t crc) {
   const size_t mask = index.size() - 1;
   size_t i = crc & mask;
-  while (index[i].Rec) i = (i + 1) & mask;
+  while (index[i].Id) i = (i + 1) & mask;
   return i;
 }
 
 void GrowIndex(SymbolTableState& S) {
   std::vector<SymbolSlot> grown(2 * S.Index.size());
   for (const SymbolSlot& slot : S.Index)
-    if (slot.Rec) grown[FreeSlotOf(grown, slot.CRC)] = slot;
+    if (slot.Id) grown[FreeSlotOf(grown, slot.CRC)] = slot;
   S.Index = std::move(grown);
 }
 
@@ -111,18 +139,15 @@ void EmptyIndex(SymbolTableState& S) {
   const size_t mask = S.Index.size() - 1;
   for (const TRec* r = S.AllSymbolsHead; r; r = r->AllSymbolsNext) {
     size_t i = r->CRC & mask;
-    while (S.Index[i].Rec != r) i = (i + 1) & mask;
+    while (!S.Index[i].Id || &RecordAt(S, S.Index[i].Id) != r) i = (i + 1) & mask;
     S.Index[i] = SymbolSlot{};
   }
   S.IndexUsed = 0;
 }
 
 TRec& StoreSymbol(SymbolTableState& S) {
-  if (S.Storage.empty() || S.Storage.back().size() == S.Storage.back().capacity()) {
-    const size_t room =
-        S.Storage.empty() ? kFirstStorageBlock : std::min(2 * S.Storage.back().capacity(), kLargestStorageBlock);
-    S.Storage.emplace_back().reserve(room);
-  }
+  if (S.Storage.empty() || S.Storage.back().size() == kStorageBlock) S.Storage.emplace_back().reserve(kStorageBlock);
+  ++S.Stored;
   return S.Storage.back().emplace_back();
 }
 
@@ -139,13 +164,14 @@ TRec& NewSymbol(AsmContext& A) {
   return sym;
 }
 
-// `slot` is the free slot where the probe for the symbol's name ended.
-void IndexSymbol(SymbolTableState& S, size_t slot, TRec& sym) {
+// `slot` is the free slot where the probe for the symbol's name ended; the symbol is the last
+// one stored.
+void IndexSymbol(SymbolTableState& S, size_t slot, const TRec& sym) {
   if (2 * (S.IndexUsed + 1) > S.Index.size()) {
     GrowIndex(S);
     slot = FreeSlotOf(S.Index, sym.CRC);
   }
-  S.Index[slot] = SymbolSlot{sym.CRC, static_cast<uint32_t>(sym.Len), &sym};
+  S.Index[slot] = SymbolSlot{sym.CRC, S.Stored};
   ++S.IndexUsed;
 }
 
@@ -162,33 +188,38 @@ void InitSymbolTable(AsmContext& A) {
 void FreeSymbols(AsmContext& A) {
   InitSymbolTable(A);
   A.Syms.Storage.clear();
+  A.Syms.Stored = 0;
 }
 
-TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) {
-  return FindPrefixedSymbol(A, {}, name, count);
-}
+TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) { return Lookup(A.Syms, {}, name, count); }
 
 TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count) {
-  const SymbolTableState& S = A.Syms;
-  TRec* r = S.Index[SlotOf(S, NameCRC(prefix, name), prefix, name)].Rec;
-  if (r && count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
-  return r;
+  return Lookup(A.Syms, prefix, name, count);
 }
 
-TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name) {
-  const uint32_t crc = SymbolCRC(name);
-  const size_t slot = SlotOf(A.Syms, crc, {}, name);
-  TRec* sym = A.Syms.Index[slot].Rec;
+TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count) {
+  const std::string_view prefix = A.Lex.ProcPrefix;
+  TRec* sym = prefix.empty() ? nullptr : Lookup(A.Syms, prefix, name, count);
+  return sym ? sym : Lookup(A.Syms, {}, name, count);
+}
+
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view name) { return FindOrCreateSymbol(A, {}, name); }
+
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view prefix, std::string_view name) {
+  const uint32_t crc = NameCRC(prefix, name);
+  const Probe probe = SlotOf(A.Syms, crc, prefix, name);
+  TRec* sym = probe.Rec;
   if (!sym) {
     sym = &NewSymbol(A);
-    sym->Name = name;
+    sym->Name.reserve(prefix.size() + name.size());
+    sym->Name.append(prefix).append(name);
     sym->CRC = crc;
-    sym->Len = static_cast<int32_t>(name.size());
+    sym->Len = static_cast<int32_t>(sym->Name.size());
     sym->AddressSpace = CurrentAddressSpace(A);
     sym->LastPass = A.Run.Pass;
     sym->cItem_Defn = A.Lex.cItem;
-    IndexSymbol(A.Syms, slot, *sym);
-    if (A.Run.bHighlightLabels && A.IdentHashTrieAVR) A.IdentHashTrieAVR->Add(name, kLabelHighlight);
+    IndexSymbol(A.Syms, probe.Slot, *sym);
+    if (A.Run.bHighlightLabels && A.IdentHashTrieAVR) A.IdentHashTrieAVR->Add(sym->Name, kLabelHighlight);
   }
   A.Syms.CurrentSymbol = sym;
   return sym;

@@ -28,35 +28,43 @@ enum VarType : uint8_t {
   T_Register,  // a register alias
 };
 
-struct TRec {
+// What only a macro has: where its body begins and its formal parameters. Kept apart from the
+// symbol, so that the many symbols that are no macro stay small.
+struct TMacroDef {
+  TLexPos StartLex;
+  std::unique_ptr<TMacroParam> pMacroParams;
+};
+
+// The fields a lookup reads come first, so that with the name's own characters (a short name is
+// kept inside the string) they share the record's first cache line.
+struct alignas(64) TRec {
   std::string Name;
-  int32_t Len = 0;
   uint32_t CRC = 0;
-  int32_t Line = 0;
-  TRec* AllSymbolsNext = nullptr;
+  int32_t Len = 0;
+  int32_t IntValue = 0;
+  int32_t ReferenceCount = 0;
   int32_t LastPass = 0;
   VarType Mode = T_Undef;
-  int32_t cItem_Defn = 0;
-  TLexPos StartLex;
   bool bReadOnly = false;
-  int32_t IntValue = 0;
-  double FltValue = 0.0;
-  std::string StrValue;
-  int32_t VarSize = 0;
-  uint32_t AddressSpace = 0;
-  std::unique_ptr<TMacroParam> pMacroParams;
   bool bInternal = false;
-  int32_t ReferenceCount = 0;
+  uint32_t AddressSpace = 0;
+  int32_t Line = 0;
+  TRec* AllSymbolsNext = nullptr;
+  std::string StrValue;
+  double FltValue = 0.0;
+  std::unique_ptr<TMacroDef> Macro;  // a macro's, made when the name is defined as one
+  int32_t cItem_Defn = 0;
+  int32_t VarSize = 0;
 };
 
 using pTRec = TRec*;
 
-// One place of the index: a symbol's CRC and name length beside the symbol, so a lookup
-// passes over other names without reading their records, and the index grows without them.
+// One place of the index: a symbol's CRC beside the number of its record, so that a lookup
+// passes over other names without reading their records, and the index of a large source,
+// eight bytes a place, stays in the nearer caches.
 struct SymbolSlot {
   uint32_t CRC = 0;
-  uint32_t Len = 0;
-  TRec* Rec = nullptr;  // none: the slot is free
+  uint32_t Id = 0;  // the record's place in the storage, counted from 1; 0: the slot is free
 };
 
 // The index is open-addressed: a name's probe starts at its CRC's low bits and steps to the next
@@ -73,6 +81,7 @@ struct SymbolTableState {
   // Owns every symbol, in blocks filled up to the room reserved for them, so no block ever
   // moves: symbols keep their addresses as the table grows.
   std::vector<std::vector<TRec>> Storage;
+  uint32_t Stored = 0;  // the records in the storage
 };
 
 uint32_t SymbolCRC(std::string_view name);
@@ -82,7 +91,12 @@ void FreeSymbols(AsmContext& A);
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count);
 // FindSymbol of prefix + name, without joining them.
 TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count);
-TRec* FindOrCreateSymbol(AsmContext& A, const std::string& name);
+// FindSymbol of a name as the statements of a procedure or macro call see it: with the prefix of
+// the one being read (the lexer's ProcPrefix) first, then as written.
+TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count);
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view name);
+// FindOrCreateSymbol of prefix + name, without joining them.
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view prefix, std::string_view name);
 
 // A definition that fails reports its error and leaves the symbol as it was.
 void DefineLabel(AsmContext& A, TRec* sym, int32_t value);

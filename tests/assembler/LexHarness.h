@@ -17,11 +17,11 @@ inline std::string Describe(const assembler::LexerState& L) {
   switch (L.CurItem) {
     case I_Null: return "NULL";
     case I_EOL: return "EOL";
-    case I_TokenN: return "T:" + L.ITxt;
-    case I_Ident: return "N:" + L.ITxt;
-    case I_Char: return "C:" + L.ITxt;
+    case I_TokenN: return "T:" + std::string(L.ITxt);
+    case I_Ident: return "N:" + std::string(L.ITxt);
+    case I_Char: return "C:" + std::string(L.ITxt);
     case I_Integer: return "I:" + std::to_string(L.INumVal);
-    case I_String: return "S:" + L.ITxt;
+    case I_String: return "S:" + std::string(L.ITxt);
     case I_Unknown: return "U";
     case I_Float: {
       char buf[64];

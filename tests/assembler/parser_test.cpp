@@ -29,6 +29,20 @@ TEST_P(LexItems, Line) {
   EXPECT_TRUE(h.report.ErrorCodes().empty()) << GetParam().text;
 }
 
+// The first reading of a line keeps its items; a later one in the same run takes them from there.
+TEST_P(LexItems, LineReadAgainInTheRun) {
+  LexHarness h;
+  h.A.Options.bSilentOctal = true;
+  h.LexLine(GetParam().text);
+  LexReset(h.A);
+  std::string again;
+  for (const std::string& item : h.Rest()) {
+    if (item == "EOL") continue;
+    again += (again.empty() ? "" : " ") + item;
+  }
+  EXPECT_EQ(again, GetParam().items) << GetParam().text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Numbers, LexItems,
     ::testing::Values(
@@ -69,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"a<b>c", "N:a C:< N:b C:> N:c"}, LexCase{"p,q)", "N:p C:, N:q C:)"},
         LexCase{"[1]", "C:[ I:1 C:]"}, LexCase{"\tnop\t", "T:nop"}, LexCase{"!q", "C:! N:q"},
         LexCase{"label:", "N:label C::"}, LexCase{"# 5", "C:# I:5"}));
+
+// Lines whose items are kept up to some point and scanned after it, or not kept at all.
+INSTANTIATE_TEST_SUITE_P(
+    PartlyKept, LexItems,
+    ::testing::Values(
+        LexCase{"ldi r16, 'A' + 1 ; c", "T:ldi T:r16 C:, I:65 C:+ I:1"},
+        LexCase{"db \"a,b\", 1, 2", "T:db S:a,b C:, I:1 C:, I:2"},
+        LexCase{"p" + std::string(300, ' ') + "q", "N:p N:q"},
+        LexCase{std::string(256, ' ') + "p q", "N:p N:q"},
+        LexCase{std::string(300, 'q') + " 1", "N:" + std::string(300, 'q') + " I:1"},
+        LexCase{"16777215 16777216 1", "I:16777215 I:16777216 I:1"},
+        LexCase{"$FFFFFF $1000000 $", "I:16777215 I:16777216 C:$"}, LexCase{"1 0x10 2", "I:1 I:16 I:2"},
+        LexCase{"a 10h b", "N:a I:16 N:b"}, LexCase{"a [b] c", "N:a C:[ N:b C:] N:c"},
+        LexCase{"a %10 b % c", "N:a I:2 N:b C:% N:c"}, LexCase{"nop//x", "T:nop"},
+        LexCase{"a / b /* c", "N:a C:/ N:b C:/* N:c"}, LexCase{"1.5 2", "F:1.5 I:2"},
+        LexCase{std::string(70000, ' ') + "far", "N:far"}));
 
 INSTANTIATE_TEST_SUITE_P(
     BadBytes, LexItems,

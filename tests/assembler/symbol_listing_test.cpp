@@ -90,10 +90,12 @@ TEST_F(SymbolListing, KindsTheSourceCantMakeHereListed) {
     return s;
   };
   TRec* mac = add("mac", T_Macro, 0);
-  mac->pMacroParams = std::make_unique<TMacroParam>();
-  mac->pMacroParams->Name = "a";
-  mac->pMacroParams->pNext = std::make_unique<TMacroParam>();
-  mac->pMacroParams->pNext->Name = "b";
+  mac->Macro = std::make_unique<TMacroDef>();
+  std::unique_ptr<TMacroParam>& params = mac->Macro->pMacroParams;
+  params = std::make_unique<TMacroParam>();
+  params->Name = "a";
+  params->pNext = std::make_unique<TMacroParam>();
+  params->pNext->Name = "b";
   add("bare", T_Macro, 0);
   add("seg", T_Segment, 1);
   TSegmentRec& seg = h.A.Seg.Segments[1];

@@ -277,7 +277,7 @@ TEST_F(Symbols, ManySymbolsKeepTheirAddresses) {
 
 size_t UsedSlots(const SymbolTableState& S) {
   return static_cast<size_t>(
-      std::count_if(S.Index.begin(), S.Index.end(), [](const SymbolSlot& slot) { return slot.Rec != nullptr; }));
+      std::count_if(S.Index.begin(), S.Index.end(), [](const SymbolSlot& slot) { return slot.Id != 0; }));
 }
 
 TEST_F(Symbols, FreedSymbolsLeaveEverySlotOfTheIndexFreeForTheNextRun) {

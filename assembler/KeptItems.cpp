@@ -1,0 +1,119 @@
+#include "assembler/KeptItems.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "assembler/LexChars.h"
+#include "platform/Strings.h"
+
+namespace assembler {
+namespace {
+
+// Items are kept in blocks of this many, so the items of a large source take a few allocations.
+constexpr size_t kItemsPerBlock = 16384;
+
+// A kept position and length fit their fields, and every position of a kept line, one past its
+// end included, comes before the end of its list.
+constexpr size_t kLongestKeptLine = kEndOfKeptItems - 2;
+constexpr size_t kLongestKeptItem = 255;
+constexpr size_t kLongestKeptGap = 255;
+
+// `$` and its hex digits: the digits' count (0: none), their value wrapping at 32 bits.
+size_t HexRun(const unsigned char* p, const unsigned char* last, uint32_t& value) {
+  const size_t count = ClassRun(p, last, kHexDigit);
+  value = 0;
+  for (size_t i = 0; i < count; ++i)
+    value = value * 16u + static_cast<uint32_t>(platform::HexDigitValue(static_cast<char>(p[i])));
+  return count;
+}
+
+// The items of `text` as the lexer scans them from the line's start, up to the first one that is
+// not kept, written from `out` on; the list ends with an entry at kEndOfKeptItems, and has at
+// most one entry more than the text has characters. The number of entries.
+size_t ScanLine(std::string_view text, const KeywordTable& keywords, KeptItem* out) {
+  const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* last = base + text.size();
+  const size_t n = text.size();
+  KeptItem* const first = out;
+  for (size_t i = 0;;) {
+    const size_t gap = ClassRun(base + i, last, kBlank);
+    i += gap;
+    if (i >= n || gap > kLongestKeptGap) break;
+    const int c = base[i];
+    const int next = i + 1 < n ? base[i + 1] : -1;
+    KeptKind kind = kKeptChar;
+    uint32_t value = 0;
+    size_t len = 1;
+    if (HasClass(c, kLetter) || c == '_') {
+      len = ClassRun(base + i, last, kIdentChar);
+      const TToken token = LookupKeyword(keywords, text.substr(i, len));
+      kind = token != tNil ? kKeptToken : kKeptIdent;
+      value = token;
+    } else if (HasClass(c, kDigit)) {
+      if (c == '0' && (next == 'x' || next == 'X' || next == 'r' || next == 'R')) break;
+      len = ClassRun(base + i, last, kHexDigit);
+      const int after = i + len < n ? base[i + len] : -1;
+      if (!PlainDecimalValue(text.substr(i, len), after, value)) break;
+      kind = kKeptInteger;
+    } else if (c == ';' || (c == '/' && next == '/')) {
+      kind = kKeptComment;
+      len = 0;
+    } else if (c == '$') {
+      const size_t digits = HexRun(base + i + 1, last, value);
+      if (digits == 0) break;  // a lone "$" is scanned with a value of 0 beside its text
+      len = 1 + digits;
+      kind = kKeptInteger;
+    } else if (c == ',' || c == ')') {
+      kind = kKeptArgEnd;
+    } else if (c == '/') {
+      len = next == '*' ? 2 : 1;
+    } else if (c == '%') {
+      if (next == '0' || next == '1') break;
+    } else if (c == '[' || c == '\'' || c == '"') {
+      break;
+    } else {
+      len = PunctuationPair(c, next).empty() ? 1 : 2;
+    }
+    if (len > kLongestKeptItem || value > kLargestKeptValue) break;
+    KeptItem& item = *out++;
+    item.Start = static_cast<uint16_t>(i + 1);
+    item.Len = static_cast<uint8_t>(len);
+    item.Gap = static_cast<uint8_t>(gap);
+    item.KindAndValue = kind | value << 8;
+    if (kind == kKeptComment) break;
+    i += len;
+  }
+  *out++ = KeptItem{};
+  return static_cast<size_t>(out - first);
+}
+
+}  // namespace
+
+void KeptLines::Forget(size_t lineCount) { Lines.assign(lineCount, nullptr); }
+
+void KeptLines::Clear() {
+  Lines.clear();
+  Lines.shrink_to_fit();
+  Blocks.clear();
+  BlockUsed = BlockSize = 0;
+}
+
+KeptItem* KeptLines::Room(size_t count) {
+  if (Blocks.empty() || BlockSize - BlockUsed < count) {
+    BlockSize = std::max(kItemsPerBlock, count);
+    Blocks.push_back(std::make_unique_for_overwrite<KeptItem[]>(BlockSize));
+    BlockUsed = 0;
+  }
+  return Blocks.back().get() + BlockUsed;
+}
+
+const KeptItem* KeptLines::KeepLine(size_t index, std::string_view text, const KeywordTable& keywords) {
+  if (text.size() > kLongestKeptLine) return nullptr;
+  KeptItem* items = Room(text.size() + 1);
+  BlockUsed += ScanLine(text, keywords, items);
+  if (index >= Lines.size()) Lines.resize(index + 1);
+  Lines[index] = items;
+  return items;
+}
+
+}  // namespace assembler
