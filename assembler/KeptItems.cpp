@@ -89,16 +89,12 @@ size_t ScanLine(std::string_view text, const KeywordTable& keywords, KeptItem* o
 
 }  // namespace
 
-void KeptLines::Forget(size_t lineCount) { Lines.assign(lineCount, nullptr); }
-
-void KeptLines::Clear() {
-  Lines.clear();
-  Lines.shrink_to_fit();
+void KeptItemStore::Clear() {
   Blocks.clear();
   BlockUsed = BlockSize = 0;
 }
 
-KeptItem* KeptLines::Room(size_t count) {
+KeptItem* KeptItemStore::Room(size_t count) {
   if (Blocks.empty() || BlockSize - BlockUsed < count) {
     BlockSize = std::max(kItemsPerBlock, count);
     Blocks.push_back(std::make_unique_for_overwrite<KeptItem[]>(BlockSize));
@@ -107,12 +103,10 @@ KeptItem* KeptLines::Room(size_t count) {
   return Blocks.back().get() + BlockUsed;
 }
 
-const KeptItem* KeptLines::KeepLine(size_t index, std::string_view text, const KeywordTable& keywords) {
+const KeptItem* KeptItemStore::Keep(std::string_view text, const KeywordTable& keywords) {
   if (text.size() > kLongestKeptLine) return nullptr;
   KeptItem* items = Room(text.size() + 1);
   BlockUsed += ScanLine(text, keywords, items);
-  if (index >= Lines.size()) Lines.resize(index + 1);
-  Lines[index] = items;
   return items;
 }
 

@@ -39,28 +39,19 @@ struct KeptItem {
   uint32_t Value() const { return KindAndValue >> 8; }
 };
 
-// The kept items of one source's lines, by line index. Items handed out stay where they are
-// until Clear, even when the source's lines are forgotten: saved lexer positions point at them.
-class KeptLines {
+// Where a source's kept items are: blocks that stay where they are until Clear, since the lines
+// and saved lexer positions point at the items.
+class KeptItemStore {
  public:
-  // The items of line `index`, whose text is `text`: scanned at the line's first reading in the
-  // run. None for a line too long to keep.
-  const KeptItem* Items(size_t index, std::string_view text, const KeywordTable& keywords) {
-    if (index < Lines.size() && Lines[index]) return Lines[index];
-    return KeepLine(index, text, keywords);
-  }
-  // The source's text was copied anew, with `lineCount` lines: every line is scanned again at
-  // its next reading.
-  void Forget(size_t lineCount);
+  // The items of a line of text `text`; none for a line too long to keep.
+  const KeptItem* Keep(std::string_view text, const KeywordTable& keywords);
   // Frees every item: the run is over.
   void Clear();
 
  private:
-  const KeptItem* KeepLine(size_t index, std::string_view text, const KeywordTable& keywords);
   // Room for `count` items after the last block's used ones, in a new block when it has too few.
   KeptItem* Room(size_t count);
 
-  std::vector<const KeptItem*> Lines;  // none: not read yet in this run
   std::vector<std::unique_ptr<KeptItem[]>> Blocks;
   size_t BlockUsed = 0;
   size_t BlockSize = 0;

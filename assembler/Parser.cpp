@@ -417,7 +417,7 @@ std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   for (size_t i = 0; i < count; ++i) {
     const std::string& line = first[i];
     std::memcpy(at, line.data(), line.size());
-    copy->Lines.emplace_back(at, line.size());
+    copy->Lines.push_back(TCopiedLine{std::string_view(at, line.size())});
     at += line.size();
   }
   return copy;
@@ -430,7 +430,6 @@ void TakeLineCopy(TSource& source) {
   for (auto& changed : source.ChangedLines) source.Retired.push_back(std::move(changed.second));
   source.ChangedLines.clear();
   source.LineCopy = CopyLines(lines.data(), lines.size());
-  source.Kept.Forget(lines.size());
   source.CopiedFrom = source.SourceLines;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
@@ -439,21 +438,19 @@ void TakeLineCopy(TSource& source) {
 // last touched: while the shell's version says that no line has changed, its lines are not read.
 bool Unchanged(const TSource& source) { return source.Version && *source.Version == source.CopiedVersion; }
 
-// The shared text of line `index` of the source as the shell holds it now: a part of the
-// source's copy while the line is as it was copied (`copied` says so), else a copy of its own.
-LineText SharedLine(TSource& source, size_t index, bool& copied) {
+// Line `index` of the source as the shell holds it now: the source's copy of it while the line
+// is as it was copied, else a copy of its own (its items are kept there).
+const TCopiedLine& SharedLine(TSource& source, size_t index) {
   if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source);
-  const std::vector<std::string_view>& copy = source.LineCopy->Lines;
-  copied = true;
-  if (index < copy.size() && Unchanged(source)) return &copy[index];
+  const std::vector<TCopiedLine>& copy = source.LineCopy->Lines;
+  if (index < copy.size() && Unchanged(source)) return copy[index];
   const std::string& line = (*source.SourceLines)[index];
-  if (index < copy.size() && copy[index] == line) return &copy[index];
-  copied = false;
+  if (index < copy.size() && copy[index].Text == line) return copy[index];
   std::unique_ptr<const TLineCopy>& alone = source.ChangedLines[index];
-  if (alone && alone->Lines[0] == line) return &alone->Lines[0];
+  if (alone && alone->Lines[0].Text == line) return alone->Lines[0];
   if (alone) source.Retired.push_back(std::move(alone));
   alone = CopyLines(&line, 1);
-  return &alone->Lines[0];
+  return alone->Lines[0];
 }
 
 // The kept item that the next item is, when only blanks come before it: the list's place is
@@ -551,16 +548,15 @@ bool NextSourceLine(AsmContext& A) {
                                                                : nullptr;
   const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    const size_t index = static_cast<size_t>(L.Line);
-    bool copied = false;
-    LineText text = SharedLine(*source, index, copied);
+    const TCopiedLine& line = SharedLine(*source, static_cast<size_t>(L.Line));
     ++L.Line;
-    if (!text->empty()) {
-      L.LEnd = static_cast<int32_t>(text->size());
-      L.lTxt = text;
+    if (!line.Text.empty()) {
+      L.LEnd = static_cast<int32_t>(line.Text.size());
+      L.lTxt = &line.Text;
       L.LPos = 1;
+      if (!line.Items) line.Items = source->Kept.Keep(line.Text, A.Keywords);
       L.KeptLine = L.lTxt;
-      L.KeptNext = copied ? source->Kept.Items(index, *L.KeptLine, A.Keywords) : nullptr;
+      L.KeptNext = line.Items;
       return true;
     }
   }

@@ -66,10 +66,17 @@ struct TLexPos {
   const KeptItem* KeptNext = nullptr;
 };
 
-// Lines copied into one block of text, with a view of each.
+// A copied line: its text, and its items, kept at its first reading in the run. A line is read
+// as a pointer to its Text, the first member.
+struct TCopiedLine {
+  std::string_view Text;
+  mutable const KeptItem* Items = nullptr;  // the copy stays as it was made; its items are added
+};
+
+// Lines copied into one block of text.
 struct TLineCopy {
   std::unique_ptr<char[]> Text;
-  std::vector<std::string_view> Lines;
+  std::vector<TCopiedLine> Lines;
 };
 
 struct TSource {
@@ -88,7 +95,7 @@ struct TSource {
   // they agree no line has changed, and a line is not compared with its copy.
   const uint64_t* Version = nullptr;
   uint64_t CopiedVersion = 0;
-  KeptLines Kept;  // the items of the copied lines
+  KeptItemStore Kept;  // the items of the copied lines
 };
 
 struct TSourceRef {

@@ -441,6 +441,28 @@ TEST(SourceLines, LongAndEmptyLinesAreReadAsTheyAreInEveryPass) {
   EXPECT_EQ(TextOf(changed), changedA + " tt");
 }
 
+// A new table of lines makes a new copy; a position saved in the old one reads on in the old text,
+// whose kept items stay with it until the run ends.
+TEST(SourceLines, APositionSavedBeforeANewTableReadsOnInTheOldCopy) {
+  LexHarness h;
+  h.Load({"ldi r16, #1 ; one", "nop"});
+  EXPECT_EQ(h.Next(), "T:ldi");
+  TLexPos saved;
+  SaveLexPos(h.A, saved);
+  std::vector<std::string> other = {"add r1, r2", "ret"};
+  h.A.Lex.SourceFiles[0].SourceLines = &other;
+  LexReset(h.A);
+  EXPECT_EQ(h.Rest(), (std::vector<std::string>{"EOL", "T:add", "T:r1", "C:,", "T:r2", "EOL", "T:ret", "EOL"}));
+  RestoreLexPos(h.A, saved, true);
+  EXPECT_EQ(h.Next(), "T:r16");
+  EXPECT_EQ(h.Next(), "C:,");
+  EXPECT_EQ(h.Next(), "C:#");
+  EXPECT_EQ(h.Next(), "I:1");
+  EXPECT_EQ(h.Next(), "EOL");  // the comment
+  EXPECT_EQ(h.Next(), "EOL");  // the line's end, and with it the next line, the new table's
+  EXPECT_EQ(h.Next(), "T:ret");
+}
+
 TEST(SourceLines, WhileTheShellsVersionStaysTheCopyIsReadAndANewOneReadsTheLinesAsTheyAreNow) {
   // A table that keeps a version of its lines changes it with them; while it stays, the lines
   // are taken from the copy (a change made behind the table's back is not seen). After a new
