@@ -201,6 +201,7 @@ bool LabelStatement(AsmContext& A, TToken token) {
 [[gnu::noinline]] void IdentifierStatement(AsmContext& A) {
   LexerState& L = A.Lex;
   const std::string name = L.ITxt;
+  const KeptItem* hint = L.KeptIdent;
   PeekToken(A);
   if (CurrentIsChar(A, "(")) {
     DefinePendingLabel(A);
@@ -208,7 +209,7 @@ bool LabelStatement(AsmContext& A, TToken token) {
   } else if (A.Driver.PendingLabel) {
     ReportError(A, errSyntax);
   } else {
-    A.Driver.PendingLabel = FindOrCreateSymbol(A, L.ProcPrefix, name);
+    A.Driver.PendingLabel = FindOrCreateSymbol(A, L.ProcPrefix, name, hint);
   }
 }
 

@@ -32,7 +32,7 @@ bool ReadRegisterOperand(AsmContext& A, int32_t& number) {
     return true;
   }
   if (L.CurItem != I_Ident) return false;
-  const TRec* sym = FindScopedSymbol(A, L.ITxt, true);
+  const TRec* sym = FindScopedSymbol(A, L.ITxt, true, L.KeptIdent);
   if (!sym || sym->Mode != T_Register) return false;
   number = sym->IntValue;
   AcceptToken(A);

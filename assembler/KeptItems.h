@@ -15,7 +15,7 @@
 namespace assembler {
 
 enum KeptKind : uint8_t {
-  kKeptIdent,
+  kKeptIdent,    // Value is a hint: the Id of the symbol the latest lookup of the name found
   kKeptToken,    // Value is the keyword's token
   kKeptInteger,  // Value is the number's value
   kKeptChar,
@@ -33,10 +33,14 @@ struct KeptItem {
   uint16_t Start = kEndOfKeptItems;  // the 1-based position of the item's first character
   uint8_t Len = 0;
   uint8_t Gap = 0;  // the blanks just before Start
-  uint32_t KindAndValue = 0;  // the kind in the low byte, the value above it
+  // The kind in the low byte, the value above it. An identifier's value is written by the
+  // symbol table whenever a lookup of it finds a symbol; nothing else of an item changes.
+  mutable uint32_t KindAndValue = 0;
 
   KeptKind Kind() const { return static_cast<KeptKind>(KindAndValue & 0xFF); }
   uint32_t Value() const { return KindAndValue >> 8; }
+  // An identifier's hint; 0: none (an Id too large for the value is not kept).
+  void RememberSymbol(uint32_t id) const { KindAndValue = kKeptIdent | (id <= kLargestKeptValue ? id : 0) << 8; }
 };
 
 // Where a source's kept items are: blocks that stay where they are until Clear, since the lines

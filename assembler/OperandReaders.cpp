@@ -26,7 +26,7 @@ bool IsPointerKeyword(const LexerState& L) {
 TRec* RegisterAlias(AsmContext& A) {
   const LexerState& L = A.Lex;
   if (L.CurItem != I_Ident) return nullptr;
-  TRec* sym = FindScopedSymbol(A, L.ITxt, false);
+  TRec* sym = FindScopedSymbol(A, L.ITxt, false, L.KeptIdent);
   return sym && sym->Mode == T_Register ? sym : nullptr;
 }
 

@@ -489,7 +489,10 @@ void ReplayItem(AsmContext& A, const KeptItem& item) {
       return;
     case kKeptIdent:
       L.CurItem = I_Ident;
-      if (const TMacroParam* param = FindActiveParameter(L, L.ITxt)) SubstituteParameter(A, *param);
+      if (const TMacroParam* param = FindActiveParameter(L, L.ITxt))
+        SubstituteParameter(A, *param);
+      else
+        L.KeptIdent = &item;
       return;
     default:
       L.CurItem = I_Char;
@@ -514,6 +517,7 @@ void StartItem(LexerState& L) {
   L.cItem = WrapAdd(L.cItem, 1);
   ++L.ItemsRead;
   L.ITxt.clear();
+  L.KeptIdent = nullptr;
   L.LastLPos = L.LPos;
   L.LastLine = L.Line;
   L.LastLTxt = L.lTxt;

@@ -64,6 +64,9 @@ struct TLexPos {
   // The kept items of lTxt, when it is the line they were kept for: the first one not yet passed.
   const std::string_view* KeptLine = nullptr;
   const KeptItem* KeptNext = nullptr;
+  // The kept item the current item was taken from, when it is an identifier read as it stands
+  // there: the symbol table's lookups of it take and keep their hint in it.
+  const KeptItem* KeptIdent = nullptr;
 };
 
 // A copied line: its text, and its items, kept at its first reading in the run. A line is read

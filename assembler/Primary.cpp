@@ -60,6 +60,7 @@ void Undefined(AsmContext& A, const std::string& name, TExpRes& res) {
 void NamedOperand(AsmContext& A, TExpRes& res) {
   LexerState& L = A.Lex;
   std::string name = L.ITxt;
+  const KeptItem* hint = L.KeptIdent;
   AcceptToken(A);
   PeekToken(A);
   bool dotted = false;
@@ -74,10 +75,10 @@ void NamedOperand(AsmContext& A, TExpRes& res) {
     AcceptToken(A);
     dotted = true;
   }
-  TRec* sym = dotted ? FindSymbol(A, name, true) : FindScopedSymbol(A, name, true);
+  TRec* sym = dotted ? FindSymbol(A, name, true) : FindScopedSymbol(A, name, true, hint);
   A.Eval.bExprUsedSymbol = true;
   if (!sym) {
-    FindOrCreateSymbol(A, name);
+    FindOrCreateSymbol(A, {}, name, dotted ? nullptr : hint);
     Undefined(A, name, res);
     return;
   }

@@ -95,26 +95,44 @@ bool SpellsJoined(const TRec& sym, std::string_view prefix, std::string_view nam
 struct Probe {
   size_t Slot;
   TRec* Rec;
+  uint32_t Id;  // the record's
 };
 
 [[gnu::always_inline]] inline Probe SlotOf(const SymbolTableState& S, uint32_t crc, std::string_view prefix, std::string_view name) {
   const size_t mask = S.Index.size() - 1;
   for (size_t i = crc & mask;; i = (i + 1) & mask) {
     const SymbolSlot& slot = S.Index[i];
-    if (!slot.Id) return {i, nullptr};
+    if (!slot.Id) return {i, nullptr, 0};
     if (slot.CRC == crc) {
       TRec& sym = RecordAt(S, slot.Id);
-      if (SpellsJoined(sym, prefix, name)) return {i, &sym};
+      if (SpellsJoined(sym, prefix, name)) return {i, &sym, slot.Id};
     }
   }
 }
 
-// Inline in each finder: a name without a prefix compares one part.
-[[gnu::always_inline]] inline TRec* Lookup(const SymbolTableState& S, std::string_view prefix, std::string_view name,
-                                           bool count) {
-  TRec* r = SlotOf(S, NameCRC(prefix, name), prefix, name).Rec;
+void Count(TRec* r, bool count) {
   if (r && count) r->ReferenceCount = WrapAdd(r->ReferenceCount, 1);
-  return r;
+}
+
+// Inline in each finder: a name without a prefix compares one part. A record found is
+// remembered by the hint's item.
+[[gnu::always_inline]] inline TRec* Lookup(const SymbolTableState& S, std::string_view prefix, std::string_view name,
+                                           const KeptItem* hint = nullptr) {
+  const Probe probe = SlotOf(S, NameCRC(prefix, name), prefix, name);
+  if (probe.Rec && hint) hint->RememberSymbol(probe.Id);
+  return probe.Rec;
+}
+
+// The record the hint's item remembers, when it is the one the index holds for prefix + name:
+// every record of the run stays in the index under its own name until the run ends, and only
+// those records are in it, so a record of this run spelled so is that one.
+[[gnu::always_inline]] inline TRec* Hinted(const SymbolTableState& S, const KeptItem* hint, std::string_view prefix,
+                                           std::string_view name) {
+  if (!hint) return nullptr;
+  const uint32_t id = hint->Value();
+  if (id <= S.RunStart || id > S.Stored) return nullptr;
+  TRec& sym = RecordAt(S, id);
+  return SpellsJoined(sym, prefix, name) ? &sym : nullptr;
 }
 
 // Where a name not in the index goes.
@@ -183,29 +201,46 @@ void InitSymbolTable(AsmContext& A) {
   SymbolTableState& S = A.Syms;
   EmptyIndex(S);
   S.CurrentSymbol = S.AllSymbolsHead = S.AllSymbolsTail = nullptr;
+  S.RunStart = S.Stored;
 }
 
 void FreeSymbols(AsmContext& A) {
   InitSymbolTable(A);
   A.Syms.Storage.clear();
-  A.Syms.Stored = 0;
+  A.Syms.Stored = A.Syms.RunStart = 0;
 }
 
-TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) { return Lookup(A.Syms, {}, name, count); }
+TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) {
+  TRec* sym = Lookup(A.Syms, {}, name);
+  Count(sym, count);
+  return sym;
+}
 
 TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count) {
-  return Lookup(A.Syms, prefix, name, count);
+  TRec* sym = Lookup(A.Syms, prefix, name);
+  Count(sym, count);
+  return sym;
 }
 
-TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count) {
+// A hint naming the record of the name as written stands only when there is no prefix, or once
+// the prefixed name is known to be absent: a prefixed symbol made since would come first.
+TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count, const KeptItem* hint) {
+  const SymbolTableState& S = A.Syms;
   const std::string_view prefix = A.Lex.ProcPrefix;
-  TRec* sym = prefix.empty() ? nullptr : Lookup(A.Syms, prefix, name, count);
-  return sym ? sym : Lookup(A.Syms, {}, name, count);
+  TRec* sym = Hinted(S, hint, prefix, name);
+  if (!sym && !prefix.empty()) {
+    sym = Lookup(S, prefix, name, hint);
+    if (!sym) sym = Hinted(S, hint, {}, name);
+  }
+  if (!sym) sym = Lookup(S, {}, name, hint);
+  Count(sym, count);
+  return sym;
 }
 
 TRec* FindOrCreateSymbol(AsmContext& A, std::string_view name) { return FindOrCreateSymbol(A, {}, name); }
 
-TRec* FindOrCreateSymbol(AsmContext& A, std::string_view prefix, std::string_view name) {
+TRec* FindOrCreateSymbol(AsmContext& A, std::string_view prefix, std::string_view name, const KeptItem* hint) {
+  if (TRec* hinted = Hinted(A.Syms, hint, prefix, name)) return A.Syms.CurrentSymbol = hinted;
   const uint32_t crc = NameCRC(prefix, name);
   const Probe probe = SlotOf(A.Syms, crc, prefix, name);
   TRec* sym = probe.Rec;
@@ -221,6 +256,7 @@ TRec* FindOrCreateSymbol(AsmContext& A, std::string_view prefix, std::string_vie
     IndexSymbol(A.Syms, probe.Slot, *sym);
     if (A.Run.bHighlightLabels && A.IdentHashTrieAVR) A.IdentHashTrieAVR->Add(sym->Name, kLabelHighlight);
   }
+  if (hint) hint->RememberSymbol(probe.Rec ? probe.Id : A.Syms.Stored);
   A.Syms.CurrentSymbol = sym;
   return sym;
 }

@@ -118,6 +118,25 @@ TEST(Lexer, KeywordsCarryTheirToken) {
   EXPECT_EQ(h.A.Lex.ITokVal, tMEND);
 }
 
+// The text of the kept item the lexer hands the symbol lookups with the current item; "none".
+std::string KeptIdentText(const LexerState& L) {
+  if (!L.KeptIdent) return "none";
+  return std::string(TextOf(L.lTxt).substr(L.KeptIdent->Start - 1u, L.KeptIdent->Len));
+}
+
+TEST(Lexer, OnlyAnIdentifierReadFromAKeptItemNamesItsItem) {
+  LexHarness h;
+  h.Load({"alpha, beta  ldi 'q' gamma"});
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"N:alpha", "alpha"}, {"C:,", "none"}, {"N:beta", "beta"}, {"T:ldi", "none"},
+      {"I:113", "none"},  // the items from a quoted character on are scanned, not kept
+      {"N:gamma", "none"}, {"EOL", "none"}};
+  for (const auto& [item, kept] : expected) {
+    EXPECT_EQ(h.Next(), item);
+    EXPECT_EQ(KeptIdentText(h.A.Lex), kept) << item;
+  }
+}
+
 TEST(Lexer, LineEndsAndTheEndOfTheSource) {
   LexHarness h;
   // An empty line gives no item, a line of blanks one end of line; each end of line carries the
@@ -287,6 +306,13 @@ TEST_F(MacroSubstitution, ParameterNamesReadAsTheirArguments) {
   items.pop_back();  // the end of the source
   EXPECT_EQ(items, expected);
   EXPECT_EQ(h.A.Lex.pParserParamStack, 0);
+}
+
+// The body's parameter name is not what the lookups are given: its argument's item is.
+TEST_F(MacroSubstitution, ASubstitutedNameHandsNoKeptItemOfItsOwn) {
+  EXPECT_EQ(h.Next(), "T:ldi");
+  EXPECT_EQ(h.Next(), "T:r16");
+  EXPECT_EQ(h.A.Lex.KeptIdent, nullptr);
 }
 
 TEST_F(MacroSubstitution, NotWhileSkippingOrWithoutAnActiveMacro) {

@@ -390,4 +390,72 @@ TEST_F(Symbols, DefineOperationsIgnoreNoSymbol) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// A kept identifier item as the lexer hands it to the finders, remembering no symbol yet.
+KeptItem IdentItem() {
+  KeptItem item;
+  item.KindAndValue = kKeptIdent;
+  return item;
+}
+
+TEST_F(Symbols, AHintIsKeptByEveryLookupAndCheckedAgainstTheNameSought) {
+  TRec* a = Sym("a");
+  TRec* b = Sym("b");
+  KeptItem item = IdentItem();
+  EXPECT_EQ(FindOrCreateSymbol(A, {}, "b", &item), b);
+  EXPECT_EQ(item.Value(), 2u);
+  EXPECT_EQ(FindScopedSymbol(A, "b", true, &item), b);
+  EXPECT_EQ(b->ReferenceCount, 1);
+  // An item that remembers another name's symbol, as one read for another name would.
+  EXPECT_EQ(FindScopedSymbol(A, "a", true, &item), a);
+  EXPECT_EQ(item.Value(), 1u);
+  EXPECT_EQ(a->ReferenceCount, 1);
+  EXPECT_EQ(FindScopedSymbol(A, "c", true, &item), nullptr);
+  EXPECT_EQ(item.Value(), 1u);
+  TRec* c = FindOrCreateSymbol(A, {}, "c", &item);
+  EXPECT_EQ(c->Name, "c");
+  EXPECT_EQ(A.Syms.AllSymbolsTail, c);
+  EXPECT_EQ(item.Value(), 3u);
+  EXPECT_EQ(FindOrCreateSymbol(A, {}, "c", &item), c);
+  EXPECT_EQ(A.Syms.CurrentSymbol, c);
+}
+
+TEST_F(Symbols, AHintOfTheNameAsWrittenYieldsToAPrefixedSymbolMadeSince) {
+  TRec* plain = Sym("x");
+  KeptItem item = IdentItem();
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), plain);
+  A.Lex.ProcPrefix = "m_1.";
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), plain);
+  TRec* local = FindOrCreateSymbol(A, "m_1.", "x");
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), local);
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), local);
+  // Another call's prefix: its own symbol, or the one as written when it has none.
+  A.Lex.ProcPrefix = "m_2.";
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), plain);
+  EXPECT_EQ(FindOrCreateSymbol(A, A.Lex.ProcPrefix, "x", &item)->Name, "m_2.x");
+  A.Lex.ProcPrefix = "";
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), plain);
+}
+
+// A new run: the numbers of the last one's records may name other symbols now, or those
+// records may still stand in the storage, out of the index; neither is taken for the name.
+TEST_F(Symbols, AHintFromAnEarlierRunIsDropped) {
+  KeptItem item = IdentItem();
+  FindOrCreateSymbol(A, {}, "x", &item);
+  FreeSymbols(A);
+  TRec* y = Sym("y");
+  ASSERT_EQ(item.Value(), 1u);  // y's number now
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), nullptr);
+  TRec* x = FindOrCreateSymbol(A, {}, "x", &item);
+  EXPECT_EQ(y->AllSymbolsNext, x);
+
+  InitSymbolTable(A);
+  ASSERT_EQ(item.Value(), 2u);
+  ASSERT_EQ(x->Name, "x");
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), nullptr);
+  TRec* again = FindOrCreateSymbol(A, {}, "x", &item);
+  EXPECT_NE(again, x);
+  EXPECT_EQ(A.Syms.AllSymbolsHead, again);
+  EXPECT_EQ(FindScopedSymbol(A, "x", false, &item), again);
+}
+
 }  // namespace
