@@ -9,8 +9,7 @@ namespace assembler {
 
 bool SkipPending(AsmContext& A) { return CurrentSegment(A.Seg).bSkipPending; }
 
-bool Failed(AsmContext& A, EncodeError e) {
-  if (e == EncodeError::None) return false;
+bool ReportEncodeError(AsmContext& A, EncodeError e) {
   ReportError(A, ErrorCode(e));
   return true;
 }

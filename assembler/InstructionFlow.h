@@ -12,8 +12,11 @@ struct AsmContext;
 // The current segment's bSkipPending: the instruction about to be read follows a skip.
 bool SkipPending(AsmContext& A);
 
-// Reports `e` unless it is None; true when it was an error.
-bool Failed(AsmContext& A, EncodeError e);
+// Reports `e` (not None) and gives true.
+bool ReportEncodeError(AsmContext& A, EncodeError e);
+
+// Reports `e` unless it is None; true when it was an error. Inline: every operand read asks.
+inline bool Failed(AsmContext& A, EncodeError e) { return e != EncodeError::None && ReportEncodeError(A, e); }
 
 void EmitEncoding(AsmContext& A, const Encoding& code);
 

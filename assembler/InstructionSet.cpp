@@ -323,20 +323,14 @@ namespace {
   return code;
 }
 
-EncodeError CheckRowFeature(const InstructionRow& row, uint32_t CPUFlags) {
-  return (CPUFlags & row.feature) == row.feature ? EncodeError::None : EncodeError::NotSupported;
-}
-
 }  // namespace
 
 Encoding Build(Op op, const Operands& operands) { return BuildRow(Row(op), operands); }
 
-EncodeError CheckFeature(Op op, uint32_t CPUFlags) { return CheckRowFeature(Row(op), CPUFlags); }
-
 EncodeResult Encode(Op op, const Operands& operands, uint32_t CPUFlags) {
   const InstructionRow& row = Row(op);
   EncodeResult result;
-  result.error = CheckRowFeature(row, CPUFlags);
+  result.error = CheckFeature(op, CPUFlags);
   if (result.ok()) result.error = CheckOperands(row, operands);
   if (result.ok()) result.code = BuildRow(row, operands);
   return result;
@@ -464,7 +458,5 @@ PortCheck CheckSkipPort(Op op, const PartModelState& parts, uint32_t io, bool bI
   }
   return check;
 }
-
-bool WarnSkipOfSkip(Op op, bool skipPendingAtStart) { return Row(op).skip && skipPendingAtStart; }
 
 }  // namespace assembler

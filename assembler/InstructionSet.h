@@ -124,7 +124,11 @@ Encoding Build(Op op, const Operands& operands);
 // Feature check first (NotSupported), then the operand ranges of the row's format, then the words.
 EncodeResult Encode(Op op, const Operands& operands, uint32_t CPUFlags);
 
-EncodeError CheckFeature(Op op, uint32_t CPUFlags);
+// The row's feature bits are all in CPUFlags; else NotSupported.
+inline EncodeError CheckFeature(Op op, uint32_t CPUFlags) {
+  const uint32_t needed = Row(op).feature;
+  return (CPUFlags & needed) == needed ? EncodeError::None : EncodeError::NotSupported;
+}
 
 // Checks of values as the operand readers take them from expressions (signed 32-bit).
 EncodeError CheckBitNumber(int32_t value, uint32_t& bit);        // -128..127, low byte below 8
@@ -185,7 +189,7 @@ struct PortCheck {
 PortCheck CheckSkipPort(Op op, const PartModelState& parts, uint32_t io, bool bIOWarnings);
 
 // A skip instruction that starts while a skip is pending gets the skip-of-skip warning.
-bool WarnSkipOfSkip(Op op, bool skipPendingAtStart);
+inline bool WarnSkipOfSkip(Op op, bool skipPendingAtStart) { return Row(op).skip && skipPendingAtStart; }
 
 inline constexpr std::string_view kWarnSkipOfSkip = "AVR may not be able to skip this correctly";
 inline constexpr std::string_view kWarnTestingOutput =

@@ -2,34 +2,61 @@
 // The small pieces every statement handler uses: tests and expectations for the punctuation and
 // keywords that separate operands, the two warnings about data where code could run, and the
 // bracket statement. The tests peek at the next item; only the Expect and Accept forms take it.
+// The punctuation tests are inline: every operand separator comes through them, and a test of
+// a known one- or two-character text is then a compare or two instead of a call.
 #include <string_view>
+
+#include "assembler/AsmContext.h"
 
 namespace assembler {
 
-struct AsmContext;
+// 201 without a further item taken.
+void ReportSyntaxError(AsmContext& A);
 
-bool IsComma(AsmContext& A);
-bool ExpectComma(AsmContext& A);  // always takes the next item; 201 and false when not ","
-bool AcceptComma(AsmContext& A);
-bool IsColon(AsmContext& A);
-bool IsRange(AsmContext& A);
-bool ExpectRange(AsmContext& A);
-bool IsHash(AsmContext& A);
-bool ExpectHash(AsmContext& A);
-bool IsPlus(AsmContext& A);
-bool IsMinus(AsmContext& A);
+inline bool PeekChar(AsmContext& A, std::string_view text) {
+  PeekToken(A);
+  return IsCharItem(A.Lex, text);
+}
+
+// Always takes the next item; 201 and false when it is not `text`.
+inline bool ExpectChar(AsmContext& A, std::string_view text) {
+  const bool found = PeekChar(A, text);
+  AcceptToken(A);
+  if (!found) ReportSyntaxError(A);
+  return found;
+}
+
+inline bool AcceptChar(AsmContext& A, std::string_view text) {
+  if (!PeekChar(A, text)) return false;
+  AcceptToken(A);
+  return true;
+}
+
+inline bool IsComma(AsmContext& A) { return PeekChar(A, ","); }
+inline bool ExpectComma(AsmContext& A) { return ExpectChar(A, ","); }
+inline bool AcceptComma(AsmContext& A) { return AcceptChar(A, ","); }
+inline bool IsColon(AsmContext& A) { return PeekChar(A, ":"); }
+inline bool IsRange(AsmContext& A) { return PeekChar(A, ".."); }
+inline bool ExpectRange(AsmContext& A) { return ExpectChar(A, ".."); }
+inline bool IsHash(AsmContext& A) { return PeekChar(A, "#"); }
+inline bool ExpectHash(AsmContext& A) { return ExpectChar(A, "#"); }
+inline bool IsPlus(AsmContext& A) { return PeekChar(A, "+"); }
+inline bool IsMinus(AsmContext& A) { return PeekChar(A, "-"); }
 bool IsZ(AsmContext& A);
 // An end of line or ":"; the end of all text is not a statement end.
-bool IsStatementEnd(AsmContext& A);
-bool AcceptEquals(AsmContext& A);
+inline bool IsStatementEnd(AsmContext& A) {
+  PeekToken(A);
+  return A.Lex.CurItem == I_EOL || IsCharItem(A.Lex, ":");
+}
+inline bool AcceptEquals(AsmContext& A) { return AcceptChar(A, "="); }
 bool AcceptTo(AsmContext& A);
 bool IsStep(AsmContext& A);
 void SkipStep(AsmContext& A);
 // The current item, without peeking, is the end of all text.
-bool IsEndOfSource(AsmContext& A);
+inline bool IsEndOfSource(AsmContext& A) { return A.Lex.CurItem == I_Null; }
 
 // The current item (already read) is the punctuation `text`.
-bool CurrentIsChar(const AsmContext& A, std::string_view text);
+inline bool CurrentIsChar(const AsmContext& A, std::string_view text) { return IsCharItem(A.Lex, text); }
 
 inline constexpr std::string_view kDataInFlowWarning =
     " - this creates data or space that could be executed. (Use noflow?)";
