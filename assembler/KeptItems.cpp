@@ -1,10 +1,8 @@
 #include "assembler/KeptItems.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "assembler/LexChars.h"
-#include "platform/Strings.h"
 
 namespace assembler {
 namespace {
@@ -18,12 +16,10 @@ constexpr size_t kLongestKeptLine = kEndOfKeptItems - 2;
 constexpr size_t kLongestKeptItem = 255;
 constexpr size_t kLongestKeptGap = 255;
 
-// `$` and its hex digits: the digits' count (0: none), their value wrapping at 32 bits.
+// The hex digits after a `$`: their count (0: none), their value wrapping at 32 bits.
 size_t HexRun(const unsigned char* p, const unsigned char* last, uint32_t& value) {
   const size_t count = ClassRun(p, last, kHexDigit);
-  value = 0;
-  for (size_t i = 0; i < count; ++i)
-    value = value * 16u + static_cast<uint32_t>(platform::HexDigitValue(static_cast<char>(p[i])));
+  DigitsValue(std::string_view(reinterpret_cast<const char*>(p), count), 16, value);
   return count;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Strings.h"
+
 namespace assembler {
 
 // What each byte can be in an item, looked up instead of tested: the lexer classifies every
@@ -52,6 +54,17 @@ inline std::string_view PunctuationPair(int c, int next) {
   for (std::string_view p : kPairs)
     if (p[0] == c && p[1] == next) return p;
   return {};
+}
+
+// Value of `digits` in `base`, wrapping at 32 bits; false when a digit is not below the base.
+inline bool DigitsValue(std::string_view digits, uint32_t base, uint32_t& value) {
+  value = 0;
+  for (char c : digits) {
+    const uint32_t d = static_cast<uint32_t>(platform::HexDigitValue(c));  // -1 is above every base
+    if (d >= base) return false;
+    value = value * base + d;
+  }
+  return true;
 }
 
 // Most numbers are plain decimals: digits only, no leading zero, and no suffix, fraction or

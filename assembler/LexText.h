@@ -19,10 +19,11 @@ class LexText {
   LexText(const LexText& other) { *this = other; }
   // A text held in place is copied whole, in one fixed-size step.
   LexText& operator=(const LexText& other) {
+    if (this == &other) return *this;
     if (!Heap && !other.Heap) {
       std::memcpy(Local, other.Local, kLocalText);
       Len = other.Len;
-    } else if (this != &other) {
+    } else {
       assign(other.view());
     }
     return *this;

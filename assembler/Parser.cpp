@@ -75,17 +75,6 @@ bool ScanHexDigits(LexerState& L) {
   return any;
 }
 
-// Value of `digits` in `base`; false when a digit is not below the base.
-bool DigitsValue(std::string_view digits, uint32_t base, uint32_t& value) {
-  value = 0;
-  for (char c : digits) {
-    const uint32_t d = static_cast<uint32_t>(platform::HexDigitValue(c));  // -1 is above every base
-    if (d >= base) return false;
-    value = value * base + d;
-  }
-  return true;
-}
-
 void SetNumber(LexerState& L, bool valid, uint32_t value) {
   L.CurItem = valid ? I_Integer : I_Unknown;
   L.INumVal = valid ? Wrap(value) : 0;
@@ -594,10 +583,6 @@ void GetToken(AsmContext& A) {
 void SkipBlanks(AsmContext& A) {
   LexerState& L = A.Lex;
   L.ITxt.clear();
-  if (const KeptItem* item = KeptItemAhead(L)) {
-    L.LPos = item->Start;
-    return;
-  }
   L.LPos = ScanWhile(L, L.LPos, kBlank);
   if (L.LPos > L.LEnd) L.CurItem = I_EOL;
 }
