@@ -195,8 +195,6 @@ void IndexSymbol(SymbolTableState& S, size_t slot, const TRec& sym) {
 
 }  // namespace
 
-uint32_t SymbolCRC(std::string_view name) { return NameCRC(name); }
-
 void InitSymbolTable(AsmContext& A) {
   SymbolTableState& S = A.Syms;
   EmptyIndex(S);
@@ -212,12 +210,6 @@ void FreeSymbols(AsmContext& A) {
 
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count) {
   TRec* sym = Lookup(A.Syms, {}, name);
-  Count(sym, count);
-  return sym;
-}
-
-TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count) {
-  TRec* sym = Lookup(A.Syms, prefix, name);
   Count(sym, count);
   return sym;
 }

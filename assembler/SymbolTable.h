@@ -85,18 +85,15 @@ struct SymbolTableState {
   uint32_t RunStart = 0;  // Stored when the run began: the records of the run are the ones after
 };
 
-uint32_t SymbolCRC(std::string_view name);
 
 void InitSymbolTable(AsmContext& A);
 void FreeSymbols(AsmContext& A);
 TRec* FindSymbol(AsmContext& A, std::string_view name, bool count);
-// FindSymbol of prefix + name, without joining them.
-TRec* FindPrefixedSymbol(AsmContext& A, std::string_view prefix, std::string_view name, bool count);
 // A finder given `hint`, the kept item the name was read from (the lexer's KeptIdent, taken
 // while the name was the current item), first tries the symbol the item remembers, and has the
 // item remember the symbol found. The hint is taken only where it gives the symbol the index
 // would: a symbol of this run, spelled as the name sought.
-
+//
 // FindSymbol of a name as the statements of a procedure or macro call see it: with the prefix of
 // the one being read (the lexer's ProcPrefix) first, then as written.
 TRec* FindScopedSymbol(AsmContext& A, std::string_view name, bool count, const KeptItem* hint = nullptr);

@@ -8,6 +8,7 @@
 #include "RecordingReport.h"
 #include "EvalHarness.h"
 #include "assembler/AsmContext.h"
+#include "assembler/Crc32.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/HashTrie.h"
 #include "assembler/SymbolTable.h"
@@ -301,12 +302,12 @@ TEST_F(Symbols, FreedSymbolsLeaveEverySlotOfTheIndexFreeForTheNextRun) {
 // to that many slots: they fill a run of slots that each growth has to place again.
 TEST_F(Symbols, TheIndexGrowsPastSeveralSizesWithNamesWhoseCRCsAgreeInTheirLowBits) {
   constexpr uint32_t kLowBits = 0xFFF;
-  const uint32_t start = SymbolCRC("c0") & kLowBits;
+  const uint32_t start = NameCRC("c0") & kLowBits;
   std::vector<std::string> alike;
   std::vector<std::string> absent;  // alike too, never defined
   for (int i = 0; absent.size() < 8; ++i) {
     std::string name = "c" + std::to_string(i);
-    if ((SymbolCRC(name) & kLowBits) == start) (alike.size() < 48 ? alike : absent).push_back(name);
+    if ((NameCRC(name) & kLowBits) == start) (alike.size() < 48 ? alike : absent).push_back(name);
   }
   // Other names after each alike one, so the index grows while the run of alike names is in it.
   std::vector<std::string> names;
@@ -338,16 +339,21 @@ TEST_F(Symbols, TheIndexGrowsPastSeveralSizesWithNamesWhoseCRCsAgreeInTheirLowBi
 TEST_F(Symbols, NamesOfOneCRCAndLengthAreToldApartByTheirSpelling) {
   const std::string a = "kbbdkmzruk";
   const std::string b = "khergtljgl";
-  ASSERT_EQ(SymbolCRC(a), SymbolCRC(b));
+  ASSERT_EQ(NameCRC(a), NameCRC(b));
   TRec* ra = Sym(a);
   EXPECT_EQ(FindSymbol(A, b, true), nullptr);
   TRec* rb = Sym(b);
   EXPECT_NE(ra, rb);
   EXPECT_EQ(FindSymbol(A, a, true), ra);
-  EXPECT_EQ(FindPrefixedSymbol(A, "kherg", "tljgl", true), rb);
-  EXPECT_EQ(FindPrefixedSymbol(A, "kbbdk", "tljgl", true), nullptr);
-  EXPECT_EQ(FindPrefixedSymbol(A, "", "kbbdkmzruk", true), ra);
-  EXPECT_EQ(FindPrefixedSymbol(A, "kbbdkmzruk", "", true), ra);
+  // Looked up with a procedure prefix: prefix and name are not joined, and may split anywhere.
+  const auto scoped = [&](const char* prefix, const char* name) {
+    A.Lex.ProcPrefix = prefix;
+    return FindScopedSymbol(A, name, true);
+  };
+  EXPECT_EQ(scoped("kherg", "tljgl"), rb);
+  EXPECT_EQ(scoped("kbbdk", "tljgl"), nullptr);
+  EXPECT_EQ(scoped("", "kbbdkmzruk"), ra);
+  EXPECT_EQ(scoped("kbbdkmzruk", ""), ra);
   EXPECT_EQ(ra->ReferenceCount, 3);
   EXPECT_EQ(rb->ReferenceCount, 1);
 }
