@@ -2,14 +2,17 @@
 // standard output, in order; after a successful run the outputs the source registered are
 // written. Exit status: 0 success, 1 the assembly failed or an output could not be written, 2 a
 // usage or file error (one line on standard error naming the file and the reason).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "assembler/AsmContext.h"
 #include "platform/Cp1252.h"
+#include "platform/LargePages.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "shell/AssembleCommand.h"
@@ -96,11 +99,22 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
   return true;
 }
 
+// A run takes about ten times its source's size at its peak (lines, their copy and items, the
+// symbols); taken up front in large pages, that memory costs a few page faults instead of
+// thousands.
+size_t ExpectedPeak(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  constexpr uintmax_t kBase = 8u << 20, kMost = 1u << 30;
+  return static_cast<size_t>(ec ? kBase : std::min(kMost, kBase + 12 * size));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options opts;
   if (!ParseArgs(argc, argv, opts)) return kExitUsage;
+  platform::ReserveLargePageHeap(ExpectedPeak(opts.source));
 
   std::vector<std::string> lines;
   std::string error;

@@ -1,0 +1,39 @@
+#include "platform/LargePages.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+constexpr int kLargestHeapBlock = 32 << 20;  // glibc's ceiling for the mapping threshold
+
+uintptr_t ProgramBreak() { return reinterpret_cast<uintptr_t>(::sbrk(0)); }
+
+}  // namespace
+
+void ReserveLargePageHeap(size_t bytes) {
+  const int pad = bytes > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(bytes);
+  ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  ::mallopt(M_TOP_PAD, pad);
+  const uintptr_t before = ProgramBreak();
+  // Bigger than the heap's first room, so the heap grows: by this block and the pad. Through a
+  // volatile pointer, or the compiler drops the pair.
+  void* volatile block = std::malloc(kHugePage);
+  std::free(block);
+  const uintptr_t after = ProgramBreak();
+  // Where the heap could not grow in place (another allocator, a mapping in the way) the break
+  // stays and nothing is asked.
+  const uintptr_t begin = (before + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = after & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace platform
