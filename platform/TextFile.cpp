@@ -4,7 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,34 +25,61 @@ bool Fail(std::string* error, int err) {
   return false;
 }
 
-const char* NextLineFeed(const char* from, const char* end) {
-  const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-  return lf ? static_cast<const char*>(lf) : end;
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kBlock = 16;
+
+__m128i LoadBlock(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+#endif
+
+// The first CR or LF in [from, end), or end: both are looked for in one pass, sixteen bytes at a
+// step where the processor has the instructions for it, so a line costs one short scan whichever
+// end it has.
+const char* NextLineEnd(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - from >= kBlock; from += kBlock) {
+    const __m128i bytes = LoadBlock(from);
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (ends != 0) return from + __builtin_ctz(static_cast<unsigned>(ends));
+  }
+#endif
+  while (from < end && *from != '\r' && *from != '\n') ++from;
+  return from;
 }
 
-// A lower bound of the line count (CR-only lines are not seen), found by memchr in bulk.
+// A lower bound of the line count (CR-only lines are not seen). The LFs of up to 255 blocks are
+// summed bytewise, then added up.
 std::size_t CountLineFeeds(const char* from, const char* end) {
   std::size_t n = 0;
-  for (const char* lf = NextLineFeed(from, end); lf < end; lf = NextLineFeed(lf + 1, end)) ++n;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  while (end - from >= kBlock) {
+    __m128i sums = zero;
+    const char* const stop = from + std::min<std::ptrdiff_t>((end - from) / kBlock, 255) * kBlock;
+    for (; from < stop; from += kBlock) sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(LoadBlock(from), lf));
+    const __m128i halves = _mm_sad_epu8(sums, zero);
+    n += static_cast<std::size_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+  }
+#endif
+  for (; from < end; ++from) n += *from == '\n';
   return n;
 }
 
-// Lines end at CR LF, LF or CR. memchr finds each LF in bulk, and a lone CR is looked for only
-// up to the next LF; that LF is kept while CRs end the lines before it, so a file of CR lines is
-// still scanned only about twice (besides the count). The lines of [begin, end) are appended and
-// the rest after the last line end is returned; `atEnd` makes that rest a line of its own, else a
-// CR last stays with it, since an LF may follow in the bytes still to come.
+// Lines end at CR LF, LF or CR. The lines of [begin, end) are appended and the rest after the
+// last line end is returned; `atEnd` makes that rest a line of its own, else a CR last stays with
+// it, since an LF may follow in the bytes still to come.
 const char* AppendLines(const char* begin, const char* end, bool atEnd, std::vector<std::string>& lines) {
   const char* start = begin;
-  const char* stop = NextLineFeed(begin, end);
   while (start < end) {
-    if (start > stop) stop = NextLineFeed(start, end);
-    const void* cr = std::memchr(start, '\r', static_cast<std::size_t>(stop - start));
-    const char* lineEnd = cr ? static_cast<const char*>(cr) : stop;
-    if (!atEnd && (lineEnd == end || (cr && lineEnd + 1 == end))) break;
+    const char* const lineEnd = NextLineEnd(start, end);
+    if (lineEnd == end) {
+      if (atEnd) lines.emplace_back(start, end);
+      return atEnd ? end : start;
+    }
+    const bool cr = *lineEnd == '\r';
+    if (!atEnd && cr && lineEnd + 1 == end) break;
     lines.emplace_back(start, lineEnd);
-    start = lineEnd + 1;
-    if (cr && lineEnd + 1 == stop && stop < end) start = stop + 1;  // CR LF
+    start = lineEnd + (cr && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
   }
   return start;
 }

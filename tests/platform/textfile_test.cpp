@@ -31,6 +31,50 @@ TEST(SplitLines, AcceptsEveryLineEndWithoutAnEmptyLastLine) {
   for (const auto& c : cases) EXPECT_EQ(platform::SplitLines(c.bytes), c.lines) << c.bytes;
 }
 
+// Lines as the rule gives them, a byte at a time: CR LF, LF or CR end a line, and the bytes after
+// the last line end, if any, are a line of their own.
+Lines LinesByTheRule(const std::string& bytes) {
+  Lines lines;
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') {
+      line += bytes[i];
+      continue;
+    }
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Line ends are looked for many bytes at a step: every end at every place in and around such a
+// step, between other ends, NULs, bytes above 127 and a byte-order mark (read as bytes of the
+// first line), gives the lines the rule gives.
+TEST(SplitLines, GivesTheLinesOfTheRuleWhereverTheirEndsFall) {
+  const char kBytes[] = {'a', '\r', '\n', '\0', '\xFF', '\x8D', '\x0A' + 1, '\x0D' - 1};
+  std::vector<std::string> contents = {"\xEF\xBB\xBFnop\r\n", "\xEF\xBB\xBF", std::string(1000, 'x') + "\r"};
+  for (std::size_t length = 0; length <= 40; ++length)
+    for (const char* end : {"\r", "\n", "\r\n", "\n\r", "\r\r", ""})
+      for (std::size_t place = 0; place <= length; ++place) {
+        std::string bytes(length, 'b');
+        bytes.insert(place, end);
+        contents.push_back(bytes);
+      }
+  uint32_t seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes;
+    for (std::size_t n = (seed >> 4) % 70; n > 0; --n) {
+      seed = seed * 1103515245u + 12345u;
+      bytes += kBytes[(seed >> 16) % sizeof kBytes];
+    }
+    seed = seed * 1103515245u + 12345u;
+    contents.push_back(bytes);
+  }
+  for (const std::string& bytes : contents) EXPECT_EQ(platform::SplitLines(bytes), LinesByTheRule(bytes)) << bytes;
+}
+
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +133,7 @@ TEST_F(TextFiles, ReadsTheLinesOfAFileWhereverItsLineEndsFall) {
     ASSERT_TRUE(platform::WriteFileAtomic(path, bytes));
     Lines lines = {"left over"};
     ASSERT_TRUE(platform::ReadTextLines(path, lines));
-    EXPECT_EQ(lines, platform::SplitLines(bytes)) << bytes.size();
+    EXPECT_EQ(lines, LinesByTheRule(bytes)) << bytes.size();
   }
 }
 
