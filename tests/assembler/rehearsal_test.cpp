@@ -74,6 +74,16 @@ void RunBoth(Runs& runs, const Lines& source, const std::function<void(FullHarne
   }
 }
 
+// A versioned source and a pump hook that counts, and does `atPump` at the pump numbered `when`.
+std::function<void(FullHarness&)> Hooked(int when = 0, std::function<void(FullHarness&)> atPump = {}) {
+  return [when, atPump](FullHarness& h) {
+    h.versioned = true;
+    h.A.Pump.SetHook([&h, when, atPump] {
+      if (++h.pumps == when && atPump) atPump(h);
+    });
+  };
+}
+
 void ExpectSame(const Runs& runs, const std::string& what) {
   EXPECT_EQ(runs.noted.records, runs.read.records) << what;
   EXPECT_EQ(runs.noted.State(), runs.read.State()) << what;
@@ -135,10 +145,7 @@ TEST(Rehearsal, PumpCountersOfALongPassGoOnAsTheStatementsWouldMoveThem) {
 
   // With a hook a pump may change anything: a closing pass that would pump reads the sources.
   Runs hooked;
-  RunBoth(hooked, source, [](FullHarness& h) {
-    h.versioned = true;
-    h.A.Pump.SetHook([&h] { ++h.pumps; });
-  });
+  RunBoth(hooked, source, Hooked());
   ExpectSame(hooked, "hooked, pumping inside the pass");
   EXPECT_FALSE(hooked.noted.A.Rehearsal.Replayed);
 }
@@ -146,10 +153,7 @@ TEST(Rehearsal, PumpCountersOfALongPassGoOnAsTheStatementsWouldMoveThem) {
 TEST(Rehearsal, WithAHookTheClosingPassStartsFromWhatItsFirstPumpLeft) {
   const Lines source = {"  dw fwd", "fwd: nop"};
   Runs plain;
-  RunBoth(plain, source, [](FullHarness& h) {
-    h.versioned = true;
-    h.A.Pump.SetHook([&h] { ++h.pumps; });
-  });
+  RunBoth(plain, source, Hooked());
   ExpectSame(plain, "a pump that changes nothing");
   EXPECT_TRUE(plain.noted.A.Rehearsal.Replayed);
 
@@ -163,12 +167,7 @@ TEST(Rehearsal, WithAHookTheClosingPassStartsFromWhatItsFirstPumpLeft) {
   };
   for (const auto& change : changes) {
     Runs runs;
-    RunBoth(runs, source, [&change](FullHarness& h) {
-      h.versioned = true;
-      h.A.Pump.SetHook([&h, &change] {
-        if (++h.pumps == 3) change(h);
-      });
-    });
+    RunBoth(runs, source, Hooked(3, change));
     ExpectSame(runs, "a pump that changes something");
     EXPECT_FALSE(runs.noted.A.Rehearsal.Replayed);
   }
