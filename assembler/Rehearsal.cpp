@@ -35,11 +35,15 @@ bool SameSymbol(const SymbolNote& n, const TRec& sym) {
          n.bReadOnly == sym.bReadOnly && n.bInternal == sym.bInternal && n.bMacro == (sym.Macro != nullptr);
 }
 
-// The records in order of creation are those of the storage from RunStart on, one by one.
+// The records of the run in order of creation: those of the storage after RunStart, walked in
+// place rather than along the list, whose links lead all over the storage.
 template <typename F>
 void ForEachSymbol(AsmContext& A, F&& f) {
-  size_t i = 0;
-  for (TRec* sym = A.Syms.AllSymbolsHead; sym; sym = sym->AllSymbolsNext) f(*sym, i++);
+  SymbolTableState& S = A.Syms;
+  size_t id = 0, i = 0;
+  for (std::vector<TRec>& block : S.Storage)
+    for (TRec& sym : block)
+      if (++id > S.RunStart) f(sym, i++);
 }
 
 void NoteSymbols(AsmContext& A) {
