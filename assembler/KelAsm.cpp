@@ -273,6 +273,7 @@ bool Assemble(AsmContext& A) {
   ClosingPass(A);
 
   A.Lex.ProcPrefix.clear();
+  A.Rehearsal.Ready = false;  // notes of an aborted run stand for no pass of another
   ResetBlockStacks(A);
   ResetLexerAtRunEnd(A);
   const bool success = !R.bAbort && Settled(R) && R.bOutputPass;
