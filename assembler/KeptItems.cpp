@@ -1,11 +1,26 @@
 #include "assembler/KeptItems.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "assembler/LexChars.h"
 
 namespace assembler {
 namespace {
+
+// More threads than this gain little: each one's share of the keeping shrinks below the cost of
+// starting it.
+constexpr unsigned kMostKeepingThreads = 8;
+
+// The lines of a large copy are handed out in runs of this many, each to the next thread free to
+// take one: on a busy machine some threads start late or run slowly, and ranges fixed in advance
+// would leave the others waiting for them.
+constexpr size_t kLinesPerTake = 2048;
 
 // Items are kept in blocks of this many, so the items of a large source take a few allocations.
 constexpr size_t kItemsPerBlock = 16384;
@@ -85,6 +100,8 @@ size_t ScanLine(std::string_view text, const KeywordTable& keywords, KeptItem* o
 
 }  // namespace
 
+unsigned KeepingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMostKeepingThreads); }
+
 void KeptItemStore::Clear() {
   Blocks.clear();
   BlockUsed = BlockSize = 0;
@@ -99,11 +116,63 @@ KeptItem* KeptItemStore::Room(size_t count) {
   return Blocks.back().get() + BlockUsed;
 }
 
-const KeptItem* KeptItemStore::Keep(std::string_view text, const KeywordTable& keywords) {
+// Not inlined into KeepEach: the scan stays inlined here, in its one caller.
+[[gnu::noinline]] const KeptItem* KeptItemStore::Keep(std::string_view text, const KeywordTable& keywords) {
   if (text.size() > kLongestKeptLine) return nullptr;
   KeptItem* items = Room(text.size() + 1);
   BlockUsed += ScanLine(text, keywords, items);
   return items;
+}
+
+void KeptItemStore::KeepEach(std::span<const TCopiedLine> lines, const KeywordTable& keywords) {
+  for (const TCopiedLine& line : lines)
+    if (!line.Text.empty() && !line.Items) line.Items = Keep(line.Text, keywords);
+}
+
+void KeptItemStore::TakeBlocks(KeptItemStore& other) {
+  const auto at = Blocks.empty() ? Blocks.end() : std::prev(Blocks.end());
+  Blocks.insert(at, std::make_move_iterator(other.Blocks.begin()), std::make_move_iterator(other.Blocks.end()));
+  other.Clear();
+}
+
+// The keyword table is only read, and each thread writes its own store and its own lines' Items.
+// A failure (memory running out) ends no thread with an exception: the first is thrown here once
+// every thread has ended, as it would be by the keeping of a single line.
+void KeptItemStore::KeepAll(std::span<const TCopiedLine> lines, const KeywordTable& keywords, unsigned threads) {
+  const size_t runs = (lines.size() + kLinesPerTake - 1) / kLinesPerTake;
+  std::atomic<size_t> next{0};
+  const auto keepRuns = [&](KeptItemStore& store, std::exception_ptr& failure) {
+    try {
+      for (size_t run; (run = next.fetch_add(1, std::memory_order_relaxed)) < runs;) {
+        const size_t first = run * kLinesPerTake;
+        store.KeepEach(lines.subspan(first, std::min(kLinesPerTake, lines.size() - first)), keywords);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  struct Helper {
+    KeptItemStore Store;
+    std::exception_ptr Failure;
+  };
+  std::vector<Helper> helpers(std::clamp<size_t>(runs, 1, std::max(threads, 1u)) - 1);
+  std::vector<std::thread> workers;
+  workers.reserve(helpers.size());
+  for (Helper& helper : helpers) {
+    try {
+      workers.emplace_back(keepRuns, std::ref(helper.Store), std::ref(helper.Failure));
+    } catch (const std::system_error&) {
+      break;  // the threads running keep the rest
+    }
+  }
+  std::exception_ptr failure;
+  keepRuns(*this, failure);
+  for (std::thread& worker : workers) worker.join();
+  for (Helper& helper : helpers) {
+    TakeBlocks(helper.Store);
+    if (!failure) failure = helper.Failure;
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace assembler

@@ -7,6 +7,7 @@
 // that one and the rest of the line as before.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -43,18 +44,40 @@ struct KeptItem {
   void RememberSymbol(uint32_t id) const { KindAndValue = kKeptIdent | (id <= kLargestKeptValue ? id : 0) << 8; }
 };
 
+// A copied source line: its text, and its items once they are kept (none before, and none for a
+// line too long to keep). A line is read as a pointer to its Text, the first member.
+struct TCopiedLine {
+  std::string_view Text;
+  mutable const KeptItem* Items = nullptr;  // the copy stays as it was made; its items are added
+};
+
+// From this many lines on, a copy's items are all kept when it is taken, on several threads; a
+// smaller one keeps each line's items when the run first reads it.
+inline constexpr size_t kLinesKeptAtOnce = 30000;
+
+// How many threads keep a large copy's items: the machine's, up to a handful.
+unsigned KeepingThreads();
+
 // Where a source's kept items are: blocks that stay where they are until Clear, since the lines
 // and saved lexer positions point at the items.
 class KeptItemStore {
  public:
   // The items of a line of text `text`; none for a line too long to keep.
   const KeptItem* Keep(std::string_view text, const KeywordTable& keywords);
+  // The items of every non-empty line of `lines` that has none yet, kept as Keep keeps them, on
+  // up to `threads` threads: each keeps runs of the lines in a store of its own, whose blocks
+  // this one takes.
+  void KeepAll(std::span<const TCopiedLine> lines, const KeywordTable& keywords, unsigned threads);
   // Frees every item: the run is over.
   void Clear();
 
  private:
   // Room for `count` items after the last block's used ones, in a new block when it has too few.
   KeptItem* Room(size_t count);
+  // The items of the non-empty lines of `lines`.
+  void KeepEach(std::span<const TCopiedLine> lines, const KeywordTable& keywords);
+  // Takes `other`'s blocks, with its items; this store goes on filling its own last block.
+  void TakeBlocks(KeptItemStore& other);
 
   std::vector<std::unique_ptr<KeptItem[]>> Blocks;
   size_t BlockUsed = 0;

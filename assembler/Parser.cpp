@@ -413,13 +413,16 @@ std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   return copy;
 }
 
-// `source` is the one being read: its copy, and the value of the table's version at the copy.
-void TakeLineCopy(TSource& source) {
+// `source` is the one being read: its copy, and the value of the table's version at the copy. A
+// large copy's items are all kept at once, on several threads; nothing in a run changes the
+// keyword table they are kept with.
+void TakeLineCopy(TSource& source, const KeywordTable& keywords) {
   const std::vector<std::string>& lines = *source.SourceLines;
   if (source.LineCopy) source.Retired.push_back(std::move(source.LineCopy));
   for (auto& changed : source.ChangedLines) source.Retired.push_back(std::move(changed.second));
   source.ChangedLines.clear();
   source.LineCopy = CopyLines(lines.data(), lines.size());
+  if (lines.size() >= kLinesKeptAtOnce) source.Kept.KeepAll(source.LineCopy->Lines, keywords, KeepingThreads());
   source.CopiedFrom = source.SourceLines;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
@@ -430,8 +433,8 @@ bool Unchanged(const TSource& source) { return source.Version && *source.Version
 
 // Line `index` of the source as the shell holds it now: the source's copy of it while the line
 // is as it was copied, else a copy of its own (its items are kept there).
-const TCopiedLine& SharedLine(TSource& source, size_t index) {
-  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source);
+const TCopiedLine& SharedLine(TSource& source, size_t index, const KeywordTable& keywords) {
+  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source, keywords);
   const std::vector<TCopiedLine>& copy = source.LineCopy->Lines;
   if (index < copy.size() && Unchanged(source)) return copy[index];
   const std::string& line = (*source.SourceLines)[index];
@@ -541,7 +544,7 @@ bool NextSourceLine(AsmContext& A) {
                                                                : nullptr;
   const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
   while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
-    const TCopiedLine& line = SharedLine(*source, static_cast<size_t>(L.Line));
+    const TCopiedLine& line = SharedLine(*source, static_cast<size_t>(L.Line), A.Keywords);
     ++L.Line;
     if (!line.Text.empty()) {
       L.LEnd = static_cast<int32_t>(line.Text.size());

@@ -70,13 +70,6 @@ struct TLexPos {
   const KeptItem* KeptIdent = nullptr;
 };
 
-// A copied line: its text, and its items, kept at its first reading in the run. A line is read
-// as a pointer to its Text, the first member.
-struct TCopiedLine {
-  std::string_view Text;
-  mutable const KeptItem* Items = nullptr;  // the copy stays as it was made; its items are added
-};
-
 // Lines copied into one block of text.
 struct TLineCopy {
   std::unique_ptr<char[]> Text;

@@ -20,6 +20,9 @@ uintptr_t ProgramBreak() { return reinterpret_cast<uintptr_t>(::sbrk(0)); }
 
 void ReserveLargePageHeap(size_t bytes) {
   const int pad = bytes > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(bytes);
+  // Threads share this heap instead of taking arenas of their own in small pages: the few that
+  // run (keeping a large source's items) allocate seldom, so sharing its lock costs nothing.
+  ::mallopt(M_ARENA_MAX, 1);
   ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
   ::mallopt(M_TOP_PAD, pad);
