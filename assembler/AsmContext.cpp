@@ -73,15 +73,28 @@ void FatalError(AsmContext& A, int32_t code, const std::string& text) {
 
 // Warnings, notes and marks say something only in the closing pass; a line 0 (the lexer's, which
 // has no statement yet) is written without a location and marks nothing.
+TReportRecord RemarkRecord(AsmContext& A, TReportRecord::TKind kind, int32_t line, const std::string& text,
+                           bool finalPass) {
+  TReportRecord r = RecordAt(A, kind, line, text);
+  r.Listed = finalPass && kind != TReportRecord::Mark;
+  r.Marked = finalPass && kind != TReportRecord::Note && (kind == TReportRecord::Mark || line != 0);
+  return r;
+}
+
 void Remark(AsmContext& A, TReportRecord::TKind kind, int32_t line, const std::string& text) {
   if (!A.Report) return;
-  TReportRecord r = RecordAt(A, kind, line, text);
-  r.Listed = A.Run.bFinalPass && kind != TReportRecord::Mark;
-  r.Marked = A.Run.bFinalPass && kind != TReportRecord::Note && (kind == TReportRecord::Mark || line != 0);
-  A.Report->Report(r);
+  if (A.Rehearsal.Active) NoteClosingRemark(A, kind, line, text);
+  A.Report->Report(RemarkRecord(A, kind, line, text, A.Run.bFinalPass));
 }
 
 }  // namespace
+
+void NoteClosingRemark(AsmContext& A, TReportRecord::TKind kind, int32_t line, const std::string& text) {
+  if (!A.Report) return;
+  TReportRecord r = RemarkRecord(A, kind, line, text, true);
+  r.Pass = A.Run.Pass + 1;
+  NoteRehearsedReport(A, r);
+}
 
 void ReportError(AsmContext& A, int32_t code) { CountedError(A, code, ""); }
 

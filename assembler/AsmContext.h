@@ -17,6 +17,7 @@
 #include "assembler/OutputList.h"
 #include "assembler/Parser.h"
 #include "assembler/PartModels.h"
+#include "assembler/Rehearsal.h"
 #include "assembler/Reporting.h"
 #include "assembler/Segments.h"
 #include "assembler/SourceTable.h"
@@ -81,6 +82,7 @@ struct AsmContext {
   PartModelState Parts;
   BranchState Branch;
   OutputListState Outputs;
+  RehearsalState Rehearsal;
   OptionComponentsState OptionControls;  // kept from run to run, as the window keeps its controls
 
   Reporting* Report = nullptr;  // the shell's reporting services; not owned

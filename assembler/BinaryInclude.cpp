@@ -108,6 +108,8 @@ void IncludeBinStatement(AsmContext& A) {
         EmitDataByte(A, b);
       else if (A.Run.bOutputPass)
         PlantByte(A, r.address + planted, b);
+      else if (A.Rehearsal.Active)
+        RehearsePlantByte(A, r.address + planted, b);
       ++planted;
     }
     return !A.Run.bAbort;

@@ -83,7 +83,10 @@ bool IsZeroBit(char c) { return c == '-' || c == '.' || c == '_'; }
 }  // namespace
 
 bool LongStatementAborted(AsmContext& A, uint64_t bytesDone) {
-  if (bytesDone % kBytesPerPump == 0) A.Pump();
+  if (bytesDone % kBytesPerPump == 0) {
+    NoteStatementPump(A);
+    A.Pump();
+  }
   return A.Run.bAbort;
 }
 

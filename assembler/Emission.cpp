@@ -43,10 +43,24 @@ bool InSegment(const TSegmentRec& seg, int64_t address) {
          address < static_cast<int64_t>(seg.Start) + static_cast<int64_t>(seg.Size);
 }
 
+std::string PlantNoteText(int64_t address) { return "plants code at " + AddressText(address); }
+
+bool Watched(const WatchAreaState& watch, int64_t address) {
+  return address >= watch.WatchStart && address < watch.WatchEnd;
+}
+
+void StoreImageByte(MemoryImages& images, int64_t address, uint8_t byte) {
+  if (uint8_t* target = ImageByte(images, address)) *target = byte;
+}
+
 void PlantByte(AsmContext& A, int64_t address, uint8_t byte) {
-  if (address >= A.Watch.WatchStart && address < A.Watch.WatchEnd)
-    ReportNote(A, A.Lex.StatementLine, "plants code at " + AddressText(address));
-  if (uint8_t* target = ImageByte(A.Images, address)) *target = byte;
+  if (Watched(A.Watch, address)) ReportNote(A, A.Lex.StatementLine, PlantNoteText(address));
+  StoreImageByte(A.Images, address, byte);
+}
+
+void RehearsePlantByte(AsmContext& A, int64_t address, uint8_t byte) {
+  if (Watched(A.Watch, address)) NoteClosingRemark(A, TReportRecord::Note, A.Lex.StatementLine, PlantNoteText(address));
+  StoreImageByte(*A.Rehearsal.Images, address, byte);
 }
 
 void EmitByte(AsmContext& A, uint8_t byte) {
@@ -57,7 +71,10 @@ void EmitByte(AsmContext& A, uint8_t byte) {
   TSegmentRec& seg = CurrentSegment(A.Seg);
   const int64_t address = static_cast<int64_t>(seg.PC) + seg.Disp;
   if (InSegment(seg, address)) {
-    if (A.Run.bOutputPass) PlantByte(A, address, byte);
+    if (A.Run.bOutputPass)
+      PlantByte(A, address, byte);
+    else if (A.Rehearsal.Active)
+      RehearsePlantByte(A, address, byte);
   } else {
     ReportError(A, errAddress);
   }
@@ -92,6 +109,12 @@ namespace {
   PlantByte(A, address + 1, static_cast<uint8_t>(word >> 8));
 }
 
+// PlantWord as the closing pass would do it, into the pass's notes.
+[[gnu::noinline]] void RehearsePlantWord(AsmContext& A, int64_t address, uint16_t word) {
+  RehearsePlantByte(A, address, static_cast<uint8_t>(word));
+  RehearsePlantByte(A, address + 1, static_cast<uint8_t>(word >> 8));
+}
+
 // Any other word: byte by byte, realigned first at an odd position. Out of line, so the usual
 // word's path stays small.
 [[gnu::noinline]] void EmitWordByBytes(AsmContext& A, TSegmentRec& seg, uint16_t word) {
@@ -113,7 +136,10 @@ void EmitWord(AsmContext& A, uint16_t word) {
   const int64_t start = seg.Start;
   if ((U32(seg.PC) & 1u) == 0 && seg.PC <= INT32_MAX - 2 && !A.Struct.bInStruct && address >= start &&
       address + 2 <= start + static_cast<int64_t>(seg.Size)) {
-    if (A.Run.bOutputPass) PlantWord(A, address, word);
+    if (A.Run.bOutputPass)
+      PlantWord(A, address, word);
+    else if (A.Rehearsal.Active)
+      RehearsePlantWord(A, address, word);
     seg.PC += 2;
   } else {
     EmitWordByBytes(A, seg, word);

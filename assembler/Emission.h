@@ -7,6 +7,7 @@ namespace assembler {
 
 struct AsmContext;
 struct TSegmentRec;
+struct MemoryImages;
 
 // The watch area: every byte planted (or dropped) inside WatchStart <= address < WatchEnd is
 // noted in the report. Empty at every pass start.
@@ -22,6 +23,9 @@ bool InSegment(const TSegmentRec& seg, int64_t address);
 
 // Stores the byte in the image that covers the unified address; any other address drops it.
 void PlantByte(AsmContext& A, int64_t address, uint8_t byte);
+void StoreImageByte(MemoryImages& images, int64_t address, uint8_t byte);
+// What PlantByte would do in the closing pass, noted for it by a pass that takes notes.
+void RehearsePlantByte(AsmContext& A, int64_t address, uint8_t byte);
 
 void EmitByte(AsmContext& A, uint8_t byte);
 void EmitDataByte(AsmContext& A, uint8_t byte);

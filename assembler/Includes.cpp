@@ -16,6 +16,8 @@ int32_t OpenSource(AsmContext& A, const std::string& fileName) {
     ReportError(A, errInternal);
     return -1;
   }
+  // The window refreshes an included source from its editor, which a pump may have changed.
+  if (A.Pump.HasHook()) Spoil(A.Rehearsal);
   std::string error;
   const int index = A.Sources->AddSourceFile(fileName, error);
   TSourceRecord record;

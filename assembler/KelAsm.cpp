@@ -108,6 +108,7 @@ bool ReturnFromInclude(AsmContext& A) {
 
 void OneStatement(AsmContext& A) {
   PassDriverState& D = A.Driver;
+  NoteStatementItems(A.Rehearsal, A.Lex.ItemsRead);
   D.StatementCount = WrapAdd(D.StatementCount, 1);
   if (++D.MessagePumpCount >= kStatementsPerPump) {
     D.MessagePumpCount = 0;
@@ -119,6 +120,7 @@ void OneStatement(AsmContext& A) {
   A.Lex.StatementLine = A.Lex.ILine;
   DispatchStatement(A);
   AcceptToken(A);
+  NoteStatementItems(A.Rehearsal, A.Lex.ItemsRead);
   if (A.Lex.ItemsRead - D.ItemsAtLastPump >= kItemsPerPump) {
     D.ItemsAtLastPump = A.Lex.ItemsRead;
     A.Pump();
@@ -235,17 +237,23 @@ void AssembleStatements(AsmContext& A) {
 
 void AssemblePass(AsmContext& A) {
   StartPassReports(A);
+  if (ReplayRehearsal(A)) return;
+  const uint32_t itemsAtStart = A.Lex.ItemsRead;
+  const int32_t statementsBefore = A.Driver.StatementCount;
   StartPassSources(A);
   StartPassState(A);
+  StartRehearsal(A, itemsAtStart, statementsBefore);
   AssembleStatements(A);
   ReportUnclosedBlocks(A);
   ResetLexerAtPassEnd(A);
+  EndRehearsal(A);
 }
 
 bool Assemble(AsmContext& A) {
   PassDriverState& D = A.Driver;
   AsmRunState& R = A.Run;
   WirePartModelHooks(A);
+  ForgetRehearsal(A);
   FreeSymbols(A);
   MarkOptionsUnseen(A);
   A.Seg.SegmentCount = 0;
@@ -265,6 +273,7 @@ bool Assemble(AsmContext& A) {
   ClosingPass(A);
 
   A.Lex.ProcPrefix.clear();
+  A.Rehearsal.Ready = false;  // notes of an aborted run stand for no pass of another
   ResetBlockStacks(A);
   ResetLexerAtRunEnd(A);
   const bool success = !R.bAbort && Settled(R) && R.bOutputPass;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "assembler/AsmContext.h"
 #include "assembler/AssLoops.h"
@@ -233,6 +234,31 @@ std::string MacroCallPrefix(const AsmContext& A, const std::string& name, int32_
   return prefix;
 }
 
+// What a macro's calls read of its definition: its parameters' names and where its body begins.
+struct MacroShape {
+  std::vector<std::string> Params;
+  TLexPos Start;
+  bool Defined = false;
+};
+
+MacroShape ShapeOf(const TRec& sym) {
+  MacroShape shape;
+  if (!sym.Macro) return shape;
+  shape.Defined = true;
+  shape.Start = sym.Macro->StartLex;
+  for (const TMacroParam* p = sym.Macro->pMacroParams.get(); p; p = p->pNext.get()) shape.Params.push_back(p->Name);
+  return shape;
+}
+
+bool SameShape(const MacroShape& a, const MacroShape& b) {
+  return a.Defined == b.Defined && a.Params == b.Params && SamePosition(a.Start, b.Start);
+}
+
+// A pass that takes notes for the closing pass must leave every macro as it found it.
+void NoteRedefinition(AsmContext& A, const TRec& sym, const MacroShape& before) {
+  if (A.Rehearsal.Active && !SameShape(before, ShapeOf(sym))) Spoil(A.Rehearsal);
+}
+
 void MacroDefinition(AsmContext& A) {
   LexerState& L = A.Lex;
   TRec* label = A.Driver.PendingLabel;
@@ -248,6 +274,7 @@ void MacroDefinition(AsmContext& A) {
     PassOverBody(A, true);
     return;
   }
+  const MacroShape before = A.Rehearsal.Active ? ShapeOf(*label) : MacroShape{};
   if (!DefineMacroName(A, *label)) {
     PassOverBody(A, true);
     return;
@@ -255,6 +282,7 @@ void MacroDefinition(AsmContext& A) {
   AcceptToken(A);
   ReadParameters(A, *label->Macro);
   SaveLexPos(A, label->Macro->StartLex);
+  NoteRedefinition(A, *label, before);
   PassOverBody(A, false);
 }
 
@@ -265,7 +293,10 @@ void MacroCall(AsmContext& A, const std::string& name) {
   if (!macro || macro->Mode == T_Undef) {
     // A macro may be called before its definition: only the closing pass finds it missing.
     PassOverArguments(A);
-    if (A.Run.bOutputPass) ReportError(A, errMissingMacro);
+    if (A.Run.bOutputPass)
+      ReportError(A, errMissingMacro);
+    else
+      Spoil(A.Rehearsal);
     return;
   }
   if (macro->Mode != T_Macro) {

@@ -116,7 +116,10 @@ void GiveLabel(AsmContext& A, TRec* label, TOptionKind kind, long double value) 
   DefineLabel(A, label, WrapFrom64(whole));
 }
 
+// The controls' values, places and keys outlive the passes (and the window's may be changed by
+// the user at any pump): the closing pass of a source with option controls reads the source.
 void OptionStatement(AsmContext& A, TOptionKind kind) {
+  Spoil(A.Rehearsal);
   TRec* label = A.Driver.PendingLabel;
   A.Driver.PendingLabel = nullptr;
   if (!label) {
@@ -180,6 +183,7 @@ void OptionFloatStatement(AsmContext& A) { OptionStatement(A, TOptionKind::Float
 void OptionListStatement(AsmContext& A) { OptionStatement(A, TOptionKind::List); }
 
 void OptionSizeStatement(AsmContext& A) {
+  Spoil(A.Rehearsal);
   const int32_t n = IntExpression(A);
   if (n < 0 || n > kMaxOptionSize) {
     ReportError(A, errRange);

@@ -51,7 +51,10 @@ class OperandReader {
 
 // Only the closing output pass registers, so a source that fails writes nothing.
 void Register(AsmContext& A, const TFILE_Def& def) {
-  if (!A.Run.bOutputPass) return;
+  if (!A.Run.bOutputPass) {
+    if (A.Rehearsal.Active) NoteRehearsedOutput(A, def);
+    return;
+  }
   const int32_t slot = FindOrAddOutput(A, def.FileName);
   if (slot < 0) {
     ReportError(A, errOutOfResources);

@@ -681,6 +681,20 @@ void ReleaseLexPos(TLexPos& pos) {
   pos.KeptNext = nullptr;
 }
 
+bool SamePosition(const TLexPos& a, const TLexPos& b) {
+  // A number's value and a keyword's token stay from the last such item; they are read only while
+  // the current item is one.
+  const bool sameValue = a.CurItem != I_Integer || a.INumVal == b.INumVal;
+  const bool sameToken = a.CurItem != I_TokenN || a.ITokVal == b.ITokVal;
+  return a.Line == b.Line && a.ILine == b.ILine && a.SourceIndex == b.SourceIndex && a.lTxt == b.lTxt &&
+         a.LPos == b.LPos && a.LEnd == b.LEnd && a.CurItem == b.CurItem && a.ITxt.view() == b.ITxt.view() &&
+         sameValue && sameToken && a.SValid == b.SValid && a.cItem == b.cItem &&
+         a.ProcPrefix.view() == b.ProcPrefix.view() && a.pCurrSegment == b.pCurrSegment &&
+         a.pActiveMacro == b.pActiveMacro && a.LastLPos == b.LastLPos && a.LastLine == b.LastLine &&
+         a.LastLTxt == b.LastLTxt && a.pParserParamStack == b.pParserParamStack && a.KeptLine == b.KeptLine &&
+         a.KeptNext == b.KeptNext && a.KeptIdent == b.KeptIdent;
+}
+
 void FreeMacroLevel(AsmContext& A, int32_t level) {
   if (level <= 0 || level > kLexStackLimit) return;
   TMacroStackEntry& entry = A.Lex.MacroStack[static_cast<size_t>(level)];

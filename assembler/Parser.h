@@ -170,6 +170,8 @@ void RestoreLexPos(AsmContext& A, const TLexPos& pos, bool RestoreDepth);
 void RestoreLexPosNoSegment(AsmContext& A, const TLexPos& pos);
 void RestoreLexPosNoPrefix(AsmContext& A, const TLexPos& pos);
 void ReleaseLexPos(TLexPos& pos);
+// Every field alike that reading on from the position can tell.
+bool SamePosition(const TLexPos& a, const TLexPos& b);
 
 void FreeMacroLevel(AsmContext& A, int32_t level);
 void FreeMacroLevels(AsmContext& A);

@@ -248,7 +248,9 @@ void ByteOfOperand(AsmContext& A, TToken token, TExpRes& res) {
   SetInt(res, Wrap(token == tLOW ? (u & 0xFF) : token == tHIGH ? ((u >> 8) & 0xFF) : (u & 0xFFFF)));
 }
 
+// The images hold bytes only in the closing pass: a pass's notes can't stand for what it reads.
 void FlashFunction(AsmContext& A, TToken token, TExpRes& res) {
+  Spoil(A.Rehearsal);
   if (!OpenArguments(A)) return;
   const int32_t start = IntExpression(A);
   if (!Require(A, ",")) return;

@@ -62,7 +62,11 @@ std::string GeneralFloatText(long double value) {
 
 void PrintStatement(AsmContext& A, PrintRadix radix) {
   std::string message;
-  if (BuildMessage(A, radix, message) && A.Run.bOutputPass) ReportLine(A, message);
+  if (!BuildMessage(A, radix, message)) return;
+  if (A.Run.bOutputPass)
+    ReportLine(A, message);
+  else if (A.Rehearsal.Active)
+    NoteRehearsedLine(A, message);
 }
 
 void UserErrorStatement(AsmContext& A, PrintRadix radix) {

@@ -55,6 +55,9 @@ void ReportWarning(AsmContext& A, int32_t line, const std::string& text);
 void MarkWarning(AsmContext& A, const std::string& text);
 void ReportNote(AsmContext& A, int32_t line, const std::string& text);
 void ReportLine(AsmContext& A, const std::string& text);
+// The record a warning, note or mark of this pass gets in the closing pass, kept in the pass's
+// notes for it (see Rehearsal.h); nothing is reported now.
+void NoteClosingRemark(AsmContext& A, TReportRecord::TKind kind, int32_t line, const std::string& text);
 void ReportDetail(AsmContext& A, const std::string& text);
 void ShowStatus(AsmContext& A, const std::string& text);
 

@@ -8,6 +8,7 @@ namespace platform {
 class Pump {
  public:
   void SetHook(std::function<void()> hook) { hook_ = std::move(hook); }
+  bool HasHook() const { return static_cast<bool>(hook_); }
   void operator()() const {
     if (hook_) hook_();
   }

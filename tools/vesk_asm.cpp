@@ -19,6 +19,10 @@
 #include "shell/HeadlessSinks.h"
 #include "shell/SourceRecords.h"
 
+#ifdef VESK_PROFILE_GENERATE
+extern "C" void __gcov_dump();
+#endif
+
 namespace {
 
 constexpr int kExitSuccess = 0;
@@ -143,5 +147,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   // The process ends here and its memory with it: tearing down the assembler's tables and the
   // source lines one allocation at a time would only add to the run.
+#ifdef VESK_PROFILE_GENERATE
+  __gcov_dump();  // _Exit runs no exit handlers, the profile's writer among them
+#endif
   std::_Exit(command.bAssembledOK && command.bOutputsWritten ? kExitSuccess : kExitFailed);
 }
