@@ -57,6 +57,9 @@ struct AsmRunState {
 
 void ResetRunState(AsmRunState& run);
 
+// The pass just read left no error, no undefined name and no redefinition.
+inline bool Settled(const AsmRunState& run) { return run.nErrors == 0 && run.nUndef == 0 && run.nRedef == 0; }
+
 struct AsmContext {
   AsmContext();
   ~AsmContext();

@@ -155,8 +155,6 @@ bool StallEnds(AsmContext& A, int32_t u0, int32_t r0) {
   return false;
 }
 
-bool Settled(const AsmRunState& run) { return run.nErrors == 0 && run.nUndef == 0 && run.nRedef == 0; }
-
 void RepeatPasses(AsmContext& A) {
   PassDriverState& D = A.Driver;
   D.StallCount = 0;

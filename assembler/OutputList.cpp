@@ -55,12 +55,7 @@ void Register(AsmContext& A, const TFILE_Def& def) {
     if (A.Rehearsal.Active) NoteRehearsedOutput(A, def);
     return;
   }
-  const int32_t slot = FindOrAddOutput(A, def.FileName);
-  if (slot < 0) {
-    ReportError(A, errOutOfResources);
-    return;
-  }
-  A.Outputs.OutputFiles[static_cast<size_t>(slot)] = def;
+  if (!StoreOutput(A, def)) ReportError(A, errOutOfResources);
 }
 
 TImageReader ImagesReader(const MemoryImages& m) {
@@ -89,6 +84,13 @@ int32_t FindOrAddOutput(AsmContext& A, const std::string& fileName) {
   }
   if (O.OutputCount > kLastOutputSlot) return -1;
   return O.OutputCount++;
+}
+
+bool StoreOutput(AsmContext& A, const TFILE_Def& def) {
+  const int32_t slot = FindOrAddOutput(A, def.FileName);
+  if (slot < 0) return false;
+  A.Outputs.OutputFiles[static_cast<size_t>(slot)] = def;
+  return true;
 }
 
 void OutputStatement(AsmContext& A, TToken token) {

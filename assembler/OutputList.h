@@ -36,6 +36,9 @@ void ClearOutputList(AsmContext& A);
 // -1 when every slot is taken.
 int32_t FindOrAddOutput(AsmContext& A, const std::string& fileName);
 
+// `def` in its file's slot; false (nothing changed) when every slot is taken.
+bool StoreOutput(AsmContext& A, const TFILE_Def& def);
+
 // OUTPUT_BIN, OUTPUT_INTEL, OUTPUT_SREC (OUTPUT_MOTOROLA), OUTPUT_DB and OUTPUT_UNIT.
 void OutputStatement(AsmContext& A, TToken token);
 void ExportSymStatement(AsmContext& A);

@@ -70,24 +70,14 @@ bool SymbolsAsFound(AsmContext& A) {
   return same;
 }
 
-bool SameSegment(const TSegmentRec& a, const TSegmentRec& b) {
-  return a.Start == b.Start && a.Size == b.Size && a.PC == b.PC && a.StatementPC == b.StatementPC &&
-         a.ItemPC == b.ItemPC && a.Disp == b.Disp && a.bFlowsOn == b.bFlowsOn &&
-         a.bSkipPending == b.bSkipPending && a.AddressSpace == b.AddressSpace;
-}
-
 // The segments as the next pass will find them after its reset, against those this pass found.
 bool SegmentsAsFound(const AsmContext& A) {
   SegmentState next = A.Seg;
   ResetDefaultSegment(next);
   const SegmentState& found = A.Rehearsal.Segments;
-  if (next.CurrSegment != found.CurrSegment || next.SegmentCount != found.SegmentCount) return false;
-  for (size_t i = 0; i < next.Segments.size(); ++i)
-    if (!SameSegment(next.Segments[i], found.Segments[i])) return false;
-  return true;
+  return next.CurrSegment == found.CurrSegment && next.SegmentCount == found.SegmentCount &&
+         next.Segments == found.Segments;
 }
-
-bool Settled(const AsmRunState& run) { return run.nErrors == 0 && run.nUndef == 0 && run.nRedef == 0; }
 
 bool LeftAsFound(AsmContext& A) {
   const RehearsalState& R = A.Rehearsal;
@@ -142,7 +132,7 @@ bool ForEachStatementPump(AsmContext& A, F&& pump) {
   }
   D.MessagePumpCount = statements;
   D.ItemsAtLastPump = lastPump;
-  A.Lex.ItemsRead += R.ItemsAtPassEnd;
+  A.Lex.ItemsRead += R.ItemsInPass;
   return true;
 }
 
@@ -162,16 +152,13 @@ bool PumpsOnlyAtStart(AsmContext& A) {
 bool RegisterOutputs(AsmContext& A) {
   ClearOutputList(A);
   for (const TFILE_Def& def : A.Rehearsal.Outputs) {
-    const int32_t slot = FindOrAddOutput(A, def.FileName);
-    if (slot < 0) {
+    if (!StoreOutput(A, def)) {
       ClearOutputList(A);
       return false;
     }
-    A.Outputs.OutputFiles[static_cast<size_t>(slot)] = def;
   }
   return true;
 }
-
 
 void ReportNotes(AsmContext& A) {
   for (const ReportNoteEntry& e : A.Rehearsal.Reports) {
@@ -231,7 +218,7 @@ void EndRehearsal(AsmContext& A) {
   RehearsalState& R = A.Rehearsal;
   if (!R.Active) return;
   R.Active = false;
-  R.ItemsAtPassEnd = A.Lex.ItemsRead - R.ItemsAtPassStart;
+  R.ItemsInPass = A.Lex.ItemsRead - R.ItemsAtPassStart;
   R.Ready = !R.Spoiled && LeftAsFound(A);
   R.ReadyPass = A.Run.Pass;
 }

@@ -62,7 +62,7 @@ struct RehearsalState {
   std::vector<uint8_t> StatementItems;
   uint32_t ItemsAtPassStart = 0;
   uint32_t ItemsAtLastNote = 0;
-  uint32_t ItemsAtPassEnd = 0;
+  uint32_t ItemsInPass = 0;  // all the items the pass read
 
   // What the pass found, to be compared with what it leaves.
   std::vector<SymbolNote> Symbols;
@@ -73,7 +73,7 @@ struct RehearsalState {
   int32_t ArgEndLine = 0, ArgEndPos = 0, ArgEndSrc = 0;
   // The main source as the pass took it; with a pump hook, a closing pass that finds it otherwise
   // reads it.
-  const void* MainLines = nullptr;
+  const std::vector<std::string>* MainLines = nullptr;
   const uint64_t* MainVersion = nullptr;
   uint64_t MainVersionValue = 0;
 };

@@ -17,6 +17,8 @@ struct TSegmentRec {
   bool bFlowsOn = false;
   bool bSkipPending = false;
   uint32_t AddressSpace = 0;
+
+  bool operator==(const TSegmentRec&) const = default;
 };
 
 inline constexpr uint32_t kDefaultSegmentSize = 0x300030;
