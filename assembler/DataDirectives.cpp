@@ -84,7 +84,7 @@ bool IsZeroBit(char c) { return c == '-' || c == '.' || c == '_'; }
 
 bool LongStatementAborted(AsmContext& A, uint64_t bytesDone) {
   if (bytesDone % kBytesPerPump == 0) {
-    NoteStatementPump(A);
+    SpoilWhenHooked(A);
     A.Pump();
   }
   return A.Run.bAbort;

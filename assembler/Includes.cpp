@@ -17,7 +17,7 @@ int32_t OpenSource(AsmContext& A, const std::string& fileName) {
     return -1;
   }
   // The window refreshes an included source from its editor, which a pump may have changed.
-  if (A.Pump.HasHook()) Spoil(A.Rehearsal);
+  SpoilWhenHooked(A);
   std::string error;
   const int index = A.Sources->AddSourceFile(fileName, error);
   TSourceRecord record;

@@ -12,9 +12,10 @@ namespace assembler {
 void OrgStatement(AsmContext& A) {
   const int32_t target = IntExpression(A);
   TSegmentRec& seg = CurrentSegment(A.Seg);
-  // The closing pass's warnings and flow change: a pass's notes can't stand for them.
-  if (!A.Run.bOutputPass && target != seg.PC) Spoil(A.Rehearsal);
-  if (A.Run.bOutputPass && target != seg.PC) {
+  if (target != seg.PC && !A.Run.bOutputPass) {
+    // The closing pass's warnings and flow change: a pass's notes can't stand for them.
+    Spoil(A.Rehearsal);
+  } else if (target != seg.PC) {
     WarnSkippedData(A);
     WarnDataInFlow(A);
     seg.bFlowsOn = false;

@@ -261,7 +261,7 @@ void NoteRehearsedLine(AsmContext& A, const std::string& text) {
 
 void NoteRehearsedOutput(AsmContext& A, const TFILE_Def& def) { A.Rehearsal.Outputs.push_back(def); }
 
-void NoteStatementPump(AsmContext& A) {
+void SpoilWhenHooked(AsmContext& A) {
   if (A.Pump.HasHook()) Spoil(A.Rehearsal);
 }
 

@@ -118,7 +118,8 @@ inline void NoteStatementItems(RehearsalState& r, uint32_t itemsRead) {
 void NoteRehearsedReport(AsmContext& A, const TReportRecord& record);
 void NoteRehearsedLine(AsmContext& A, const std::string& text);
 void NoteRehearsedOutput(AsmContext& A, const TFILE_Def& def);
-// With a pump hook, a pump inside a statement (a long data statement) could let anything change.
-void NoteStatementPump(AsmContext& A);
+// With a pump hook anything may change at a pump: for what the closing pass would meet again
+// after one (a pump inside a long data statement, an included source the window refreshes).
+void SpoilWhenHooked(AsmContext& A);
 
 }  // namespace assembler
