@@ -255,7 +255,7 @@ bool WriteImageFile(const TFILE_Def& def, const TImageReader& read, const TOutpu
     return false;
   }
   std::string reason;
-  if (!platform::WriteFileAtomic(path, text, &reason)) {
+  if (!platform::WriteFileAtomic(path, text, &reason, platform::FileSync::Regenerable)) {
     error = "Can't write \"" + path + "\": " + reason;
     return false;
   }

@@ -55,10 +55,10 @@ bool AtomicFile::WriteAt(uint64_t offset, const void* data, std::size_t count, s
   return true;
 }
 
-bool AtomicFile::Commit(std::string* error) {
+bool AtomicFile::Commit(std::string* error, FileSync sync) {
   if (fd_ < 0) return Fail(error, EBADF);
   int err = 0;
-  if (::fsync(fd_) != 0) err = errno;
+  if (sync == FileSync::Durable && ::fsync(fd_) != 0) err = errno;
   if (::close(fd_) != 0 && err == 0) err = errno;
   fd_ = -1;
   if (err == 0) {

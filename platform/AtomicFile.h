@@ -8,6 +8,12 @@
 
 namespace platform {
 
+// Whether Commit waits for the bytes to reach the disk before the rename. A file the user wrote
+// (a document, the settings) must not be lost to a crash just after a save; a file the program
+// makes again from its sources at every run (an assembler's outputs) is written as compilers
+// write theirs, without the wait, which on a busy disk can take longer than the whole run.
+enum class FileSync { Durable, Regenerable };
+
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -18,9 +24,9 @@ class AtomicFile {
   // On failure these return false and put a reason ("No such file or directory" ...) in `error`.
   bool Create(const std::string& path, std::string* error = nullptr);
   bool WriteAt(uint64_t offset, const void* data, std::size_t count, std::string* error = nullptr);
-  // Syncs the bytes, gives the file the old one's mode (or the usual one) and renames it over
-  // the target.
-  bool Commit(std::string* error = nullptr);
+  // Syncs the bytes (when durable), gives the file the old one's mode (or the usual one) and
+  // renames it over the target.
+  bool Commit(std::string* error = nullptr, FileSync sync = FileSync::Durable);
   void Discard();
 
  private:

@@ -198,9 +198,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std
   return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error, FileSync sync) {
   AtomicFile file;
-  return file.Create(path, error) && file.WriteAt(0, bytes.data(), bytes.size(), error) && file.Commit(error);
+  return file.Create(path, error) && file.WriteAt(0, bytes.data(), bytes.size(), error) && file.Commit(error, sync);
 }
 
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {

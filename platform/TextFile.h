@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
+
 namespace platform {
 
 // Splits bytes into lines at CR LF, LF or CR; a final line end adds no empty line.
@@ -16,7 +18,8 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 // On failure these return false and put a reason ("No such file or directory" ...) in `error`.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error = nullptr);
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string* error = nullptr);
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                     FileSync sync = FileSync::Durable);
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
                     std::string* error = nullptr);
 

@@ -46,6 +46,19 @@ TEST_F(AtomicFiles, CommitReplacesTheTargetWithEveryPatchApplied) {
   EXPECT_EQ(FilesInDir(), 1u);
 }
 
+// Without the wait for the disk a save is the same rename: the old mode kept, no temporary left.
+TEST_F(AtomicFiles, ARegenerableSaveReplacesTheTargetAsADurableOneDoes) {
+  const std::string path = dir_ + "/prog.hex";
+  ASSERT_TRUE(platform::WriteFileAtomic(path, "old"));
+  ::chmod(path.c_str(), 0604);
+  ASSERT_TRUE(platform::WriteFileAtomic(path, "new", nullptr, platform::FileSync::Regenerable));
+  EXPECT_EQ(Read(path), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
 TEST_F(AtomicFiles, AnUncommittedSaveLeavesTheOldFileAndNoTemporary) {
   const std::string path = dir_ + "/doc.cva";
   ASSERT_TRUE(platform::WriteFileAtomic(path, "old"));
