@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <functional>
 #include <iterator>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "assembler/LexChars.h"
 
@@ -102,7 +102,63 @@ size_t ScanLine(std::string_view text, const KeywordTable& keywords, KeptItem* o
 
 unsigned KeepingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMostKeepingThreads); }
 
+// Each run of lines is free until one thread takes it; the taker marks it kept, or given up, with
+// a release that hands the lines' Items and their blocks to the reader's acquiring load.
+enum RunState : uint8_t { kRunFree, kRunTaken, kRunKept, kRunGivenUp };
+
+struct KeptItemStore::Keeping {
+  struct Helper {
+    KeptItemStore Store;
+    std::thread Worker;
+  };
+
+  std::span<const TCopiedLine> Lines;
+  const KeywordTable* Keywords = nullptr;
+  size_t Runs = 0;
+  std::unique_ptr<std::atomic<uint8_t>[]> State;
+  std::atomic<size_t> Next{0};
+  std::vector<Helper> Helpers;  // sized before any thread starts: each one's store stays put
+
+  std::span<const TCopiedLine> RunLines(size_t run) const {
+    const size_t first = run * kLinesPerTake;
+    return Lines.subspan(first, std::min(kLinesPerTake, Lines.size() - first));
+  }
+  bool Take(size_t run) {
+    uint8_t free = kRunFree;
+    return State[run].compare_exchange_strong(free, kRunTaken, std::memory_order_acquire);
+  }
+  // A thread's work: the runs in order, those the reader has not taken already. Memory running
+  // out ends the thread, its run given up; the lines it did keep keep their items.
+  void KeepRuns(KeptItemStore& store) {
+    for (size_t run; (run = Next.fetch_add(1, std::memory_order_relaxed)) < Runs;) {
+      if (!Take(run)) continue;
+      try {
+        store.KeepEach(RunLines(run), *Keywords);
+      } catch (...) {
+        State[run].store(kRunGivenUp, std::memory_order_release);
+        return;
+      }
+      State[run].store(kRunKept, std::memory_order_release);
+    }
+  }
+};
+
+KeptItemStore::KeptItemStore() = default;
+KeptItemStore::~KeptItemStore() { StopKeeping(); }
+
+void KeptItemStore::StopKeeping() noexcept {
+  if (!Background) return;
+  JoinThreads(*Background);
+  Background.reset();
+}
+
+void KeptItemStore::JoinThreads(Keeping& keeping) noexcept {
+  for (Keeping::Helper& helper : keeping.Helpers)
+    if (helper.Worker.joinable()) helper.Worker.join();
+}
+
 void KeptItemStore::Clear() {
+  StopKeeping();
   Blocks.clear();
   BlockUsed = BlockSize = 0;
 }
@@ -129,50 +185,72 @@ void KeptItemStore::KeepEach(std::span<const TCopiedLine> lines, const KeywordTa
     if (!line.Text.empty() && !line.Items) line.Items = Keep(line.Text, keywords);
 }
 
-void KeptItemStore::TakeBlocks(KeptItemStore& other) {
-  const auto at = Blocks.empty() ? Blocks.end() : std::prev(Blocks.end());
-  Blocks.insert(at, std::make_move_iterator(other.Blocks.begin()), std::make_move_iterator(other.Blocks.end()));
-  other.Clear();
+// Room is made first, so that the blocks move without a failure half way.
+void KeptItemStore::TakeBlocks(Keeping& keeping) {
+  size_t more = 0;
+  for (const Keeping::Helper& helper : keeping.Helpers) more += helper.Store.Blocks.size();
+  Blocks.reserve(Blocks.size() + more);
+  for (Keeping::Helper& helper : keeping.Helpers) {
+    std::vector<std::unique_ptr<KeptItem[]>>& other = helper.Store.Blocks;
+    const auto at = Blocks.empty() ? Blocks.end() : std::prev(Blocks.end());
+    Blocks.insert(at, std::make_move_iterator(other.begin()), std::make_move_iterator(other.end()));
+    other.clear();
+  }
 }
 
-// The keyword table is only read, and each thread writes its own store and its own lines' Items.
-// A failure (memory running out) ends no thread with an exception: the first is thrown here once
-// every thread has ended, as it would be by the keeping of a single line.
-void KeptItemStore::KeepAll(std::span<const TCopiedLine> lines, const KeywordTable& keywords, unsigned threads) {
-  const size_t runs = (lines.size() + kLinesPerTake - 1) / kLinesPerTake;
-  std::atomic<size_t> next{0};
-  const auto keepRuns = [&](KeptItemStore& store, std::exception_ptr& failure) {
+// The keyword table is only read while the threads run, and each thread writes its own store and
+// its own runs' Items. A thread that can't be started leaves its share to the others and the
+// reader.
+void KeptItemStore::StartKeepingAll(std::span<const TCopiedLine> lines, const KeywordTable& keywords,
+                                    unsigned threads) {
+  FinishKeeping();
+  auto keeping = std::make_unique<Keeping>();
+  keeping->Lines = lines;
+  keeping->Keywords = &keywords;
+  keeping->Runs = (lines.size() + kLinesPerTake - 1) / kLinesPerTake;
+  keeping->State = std::make_unique<std::atomic<uint8_t>[]>(keeping->Runs);
+  keeping->Helpers = std::vector<Keeping::Helper>(std::clamp<size_t>(keeping->Runs, 1, std::max(threads, 1u)) - 1);
+  Keeping& k = *keeping;
+  Background = std::move(keeping);
+  for (Keeping::Helper& helper : k.Helpers) {
     try {
-      for (size_t run; (run = next.fetch_add(1, std::memory_order_relaxed)) < runs;) {
-        const size_t first = run * kLinesPerTake;
-        store.KeepEach(lines.subspan(first, std::min(kLinesPerTake, lines.size() - first)), keywords);
-      }
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  };
-  struct Helper {
-    KeptItemStore Store;
-    std::exception_ptr Failure;
-  };
-  std::vector<Helper> helpers(std::clamp<size_t>(runs, 1, std::max(threads, 1u)) - 1);
-  std::vector<std::thread> workers;
-  workers.reserve(helpers.size());
-  for (Helper& helper : helpers) {
-    try {
-      workers.emplace_back(keepRuns, std::ref(helper.Store), std::ref(helper.Failure));
+      helper.Worker = std::thread([&k, &helper] { k.KeepRuns(helper.Store); });
     } catch (const std::system_error&) {
-      break;  // the threads running keep the rest
+      break;
     }
   }
-  std::exception_ptr failure;
-  keepRuns(*this, failure);
-  for (std::thread& worker : workers) worker.join();
-  for (Helper& helper : helpers) {
-    TakeBlocks(helper.Store);
-    if (!failure) failure = helper.Failure;
+}
+
+void KeptItemStore::AwaitKept(const TCopiedLine& line) {
+  Keeping& k = *Background;
+  if (&line < k.Lines.data() || &line >= k.Lines.data() + k.Lines.size()) return;
+  const size_t run = static_cast<size_t>(&line - k.Lines.data()) / kLinesPerTake;
+  std::atomic<uint8_t>& state = k.State[run];
+  if (state.load(std::memory_order_acquire) >= kRunKept) return;
+  if (k.Take(run)) {
+    // Marked kept before the keeping, which may throw as Keep does: the lines it did not reach
+    // are kept again one by one when they are read.
+    state.store(kRunKept, std::memory_order_relaxed);
+    KeepEach(k.RunLines(run), *k.Keywords);
+    return;
   }
-  if (failure) std::rethrow_exception(failure);
+  while (state.load(std::memory_order_acquire) == kRunTaken) std::this_thread::yield();
+}
+
+// Until every block is this store's, the threads' stores keep theirs: a failure on the way
+// leaves no line's items freed.
+void KeptItemStore::FinishKeeping() {
+  if (!Background) return;
+  Keeping& k = *Background;
+  JoinThreads(k);
+  TakeBlocks(k);
+  // The runs no thread took are kept here, so that every line has its items.
+  for (size_t run = 0; run < k.Runs; ++run) {
+    if (!k.Take(run)) continue;
+    k.State[run].store(kRunKept, std::memory_order_relaxed);
+    KeepEach(k.RunLines(run), *k.Keywords);
+  }
+  Background.reset();
 }
 
 }  // namespace assembler

@@ -62,26 +62,51 @@ unsigned KeepingThreads();
 // and saved lexer positions point at the items.
 class KeptItemStore {
  public:
+  KeptItemStore();
+  ~KeptItemStore();  // waits for the threads still keeping
+  // The lines and the threads point at the store.
+  KeptItemStore(const KeptItemStore&) = delete;
+  KeptItemStore& operator=(const KeptItemStore&) = delete;
+
   // The items of a line of text `text`; none for a line too long to keep.
   const KeptItem* Keep(std::string_view text, const KeywordTable& keywords);
-  // The items of every non-empty line of `lines` that has none yet, kept as Keep keeps them, on
-  // up to `threads` threads: each keeps runs of the lines in a store of its own, whose blocks
-  // this one takes.
-  void KeepAll(std::span<const TCopiedLine> lines, const KeywordTable& keywords, unsigned threads);
+  // Starts keeping the items of every non-empty line of `lines` that has none yet, as Keep keeps
+  // them, on up to `threads` threads, and returns: the reader goes on while they keep. The lines
+  // are handed out in runs, to the next thread free to take one, each into a store of its own;
+  // a line's Items are read only after AwaitLine has seen it.
+  void StartKeepingAll(std::span<const TCopiedLine> lines, const KeywordTable& keywords, unsigned threads);
+  // `line`'s run is kept, when it is one of the lines being kept: by this thread when no other has
+  // taken it yet, else by the one that did. A run a thread gave up (memory ran out) leaves its
+  // lines without items, to be kept by Keep when they are read.
+  void AwaitLine(const TCopiedLine& line) {
+    if (Background) AwaitKept(line);
+  }
+  // Every line being kept has its items, and this store holds the threads' blocks.
+  void FinishKeeping();
+  void KeepAll(std::span<const TCopiedLine> lines, const KeywordTable& keywords, unsigned threads) {
+    StartKeepingAll(lines, keywords, threads);
+    FinishKeeping();
+  }
   // Frees every item: the run is over.
   void Clear();
 
  private:
+  struct Keeping;
+  void AwaitKept(const TCopiedLine& line);
+  // Waits for the threads and drops their stores with the keeping.
+  void StopKeeping() noexcept;
+  static void JoinThreads(Keeping& keeping) noexcept;
   // Room for `count` items after the last block's used ones, in a new block when it has too few.
   KeptItem* Room(size_t count);
   // The items of the non-empty lines of `lines`.
   void KeepEach(std::span<const TCopiedLine> lines, const KeywordTable& keywords);
-  // Takes `other`'s blocks, with its items; this store goes on filling its own last block.
-  void TakeBlocks(KeptItemStore& other);
+  // Takes the helpers' blocks, with their items; this store goes on filling its own last block.
+  void TakeBlocks(Keeping& keeping);
 
   std::vector<std::unique_ptr<KeptItem[]>> Blocks;
   size_t BlockUsed = 0;
   size_t BlockSize = 0;
+  std::unique_ptr<Keeping> Background;  // while threads keep lines
 };
 
 }  // namespace assembler

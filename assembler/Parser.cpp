@@ -414,15 +414,16 @@ std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
 }
 
 // `source` is the one being read: its copy, and the value of the table's version at the copy. A
-// large copy's items are all kept at once, on several threads; nothing in a run changes the
-// keyword table they are kept with.
+// large copy's items are kept on several threads while the reader goes on; nothing in a run
+// changes the keyword table they are kept with.
 void TakeLineCopy(TSource& source, const KeywordTable& keywords) {
   const std::vector<std::string>& lines = *source.SourceLines;
+  source.Kept.FinishKeeping();
   if (source.LineCopy) source.Retired.push_back(std::move(source.LineCopy));
   for (auto& changed : source.ChangedLines) source.Retired.push_back(std::move(changed.second));
   source.ChangedLines.clear();
   source.LineCopy = CopyLines(lines.data(), lines.size());
-  if (lines.size() >= kLinesKeptAtOnce) source.Kept.KeepAll(source.LineCopy->Lines, keywords, KeepingThreads());
+  if (lines.size() >= kLinesKeptAtOnce) source.Kept.StartKeepingAll(source.LineCopy->Lines, keywords, KeepingThreads());
   source.CopiedFrom = source.SourceLines;
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
@@ -550,6 +551,7 @@ bool NextSourceLine(AsmContext& A) {
       L.LEnd = static_cast<int32_t>(line.Text.size());
       L.lTxt = &line.Text;
       L.LPos = 1;
+      source->Kept.AwaitLine(line);
       if (!line.Items) line.Items = source->Kept.Keep(line.Text, A.Keywords);
       L.KeptLine = L.lTxt;
       L.KeptNext = line.Items;
@@ -722,9 +724,11 @@ void ResetLexerAtPassStart(AsmContext& A) {
   }
 }
 
+// The threads keeping a large source's items end with the pass that read it first.
 void ResetLexerAtPassEnd(AsmContext& A) {
   FreeMacroLevels(A);
   ResetLexerAtPassStart(A);
+  for (TSource& source : A.Lex.SourceFiles) source.Kept.FinishKeeping();
 }
 
 void ResetLexerAtRunEnd(AsmContext& A) {
@@ -735,11 +739,11 @@ void ResetLexerAtRunEnd(AsmContext& A) {
   L.KeptLine = nullptr;
   L.KeptNext = nullptr;
   for (TSource& source : L.SourceFiles) {
+    source.Kept.Clear();  // first: threads may still be keeping the copy's lines
     source.SourceLines = source.CopiedFrom = nullptr;
     source.LineCopy.reset();
     source.ChangedLines.clear();
     source.Retired.clear();
-    source.Kept.Clear();
     source.Version = nullptr;
   }
   for (TSourceRef& ref : L.IncludeStack) ReleaseLexPos(ref.ReturnLexPos);

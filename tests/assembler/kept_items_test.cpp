@@ -52,6 +52,14 @@ std::vector<TCopiedLine> Views(const std::vector<std::string>& lines) {
   return views;
 }
 
+// Each line's items as Keep makes them when the line is read.
+std::vector<const KeptItem*> EachKept(const std::vector<std::string>& lines, KeptItemStore& store,
+                                      const KeywordTable& keywords) {
+  std::vector<const KeptItem*> items;
+  for (const std::string& line : lines) items.push_back(line.empty() ? nullptr : store.Keep(line, keywords));
+  return items;
+}
+
 // Two lists are the same up to and with their end entries.
 void ExpectSameItems(const KeptItem* eager, const KeptItem* lazy, size_t line) {
   ASSERT_EQ(eager == nullptr, lazy == nullptr) << "line " << line;
@@ -70,8 +78,7 @@ TEST(KeepAll, EveryLineHasTheItemsItsOwnKeepMakes) {
   BuildKeywordTable(keywords);
   const std::vector<std::string> lines = GeneratedSource(9000);
   KeptItemStore lazyStore;
-  std::vector<const KeptItem*> lazy;
-  for (const std::string& line : lines) lazy.push_back(line.empty() ? nullptr : lazyStore.Keep(line, keywords));
+  const std::vector<const KeptItem*> lazy = EachKept(lines, lazyStore, keywords);
   for (unsigned threads : {1u, 3u, 8u, 64u}) {
     const std::vector<TCopiedLine> views = Views(lines);
     KeptItemStore store;
@@ -81,6 +88,58 @@ TEST(KeepAll, EveryLineHasTheItemsItsOwnKeepMakes) {
       ExpectSameItems(views[i].Items, lazy[i], i);
     }
   }
+  FreeKeywordTable(keywords);
+}
+
+// The reader goes on while the threads keep: each line it awaits has its items, whether it came
+// first to the line's run or a thread did, and whatever the order it reads the lines in.
+TEST(KeepAll, ALineAwaitedWhileThreadsKeepHasItsItems) {
+  KeywordTable keywords;
+  BuildKeywordTable(keywords);
+  const std::vector<std::string> lines = GeneratedSource(20000);
+  KeptItemStore lazyStore;
+  const std::vector<const KeptItem*> lazy = EachKept(lines, lazyStore, keywords);
+  std::vector<size_t> backwards(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) backwards[i] = lines.size() - 1 - i;
+  for (unsigned threads : {1u, 2u, 8u}) {
+    for (bool inOrder : {true, false}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, in order " << inOrder);
+      const std::vector<TCopiedLine> views = Views(lines);
+      KeptItemStore store;
+      store.StartKeepingAll(views, keywords, threads);
+      for (size_t k = 0; k < lines.size(); ++k) {
+        const size_t i = inOrder ? k : backwards[k];
+        store.AwaitLine(views[i]);
+        ExpectSameItems(views[i].Items, lazy[i], i);
+      }
+      store.FinishKeeping();
+    }
+  }
+  FreeKeywordTable(keywords);
+}
+
+// A store dropped while its threads keep waits for them; a line awaited after the keeping
+// finished, or one that is not among the lines kept, is left as it is.
+TEST(KeepAll, KeepingEndsWithTheStoreAndLeavesOtherLinesAlone) {
+  KeywordTable keywords;
+  BuildKeywordTable(keywords);
+  const std::vector<std::string> lines = GeneratedSource(20000);
+  {
+    const std::vector<TCopiedLine> views = Views(lines);
+    KeptItemStore store;
+    store.StartKeepingAll(views, keywords, 8);
+  }
+  const std::vector<TCopiedLine> views = Views(lines);
+  const std::vector<TCopiedLine> others = Views({"nop"});
+  KeptItemStore store;
+  store.StartKeepingAll(views, keywords, 4);
+  store.AwaitLine(others[0]);
+  EXPECT_EQ(others[0].Items, nullptr);
+  store.FinishKeeping();
+  KeptItemStore lazyStore;
+  const std::vector<const KeptItem*> lazy = EachKept(lines, lazyStore, keywords);
+  for (size_t i = 0; i < lines.size(); ++i) ExpectSameItems(views[i].Items, lazy[i], i);
+  store.AwaitLine(views[5]);
   FreeKeywordTable(keywords);
 }
 
@@ -119,6 +178,7 @@ TEST(KeepAll, ALargeSourceIsKeptWhenCopiedAndReadAsASmallOne) {
     h.Load(lines);
     EXPECT_EQ(h.Next(), "N:lab");
     const std::vector<TCopiedLine>& copy = h.A.Lex.SourceFiles[0].LineCopy->Lines;
+    h.A.Lex.SourceFiles[0].Kept.FinishKeeping();
     const bool large = count >= kLinesKeptAtOnce;
     EXPECT_EQ(copy.back().Items != nullptr, large) << count;
     EXPECT_EQ(copy[1].Items, nullptr) << count;  // empty
