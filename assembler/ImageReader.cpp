@@ -19,7 +19,7 @@ constexpr Window kWindows[] = {
 
 }  // namespace
 
-uint8_t ReadUnifiedByte(const TImageViews& images, uint32_t unifiedAddress) {
+uint8_t ReadOutsideFlash(const TImageViews& images, uint32_t unifiedAddress) {
   for (const Window& w : kWindows) {
     if (unifiedAddress < w.base || unifiedAddress - w.base >= w.size) continue;
     const std::span<const uint8_t> bytes = images.*w.view;
@@ -29,8 +29,6 @@ uint8_t ReadUnifiedByte(const TImageViews& images, uint32_t unifiedAddress) {
   return kUncoveredByte;
 }
 
-TImageReader MakeImageReader(const TImageViews& images) {
-  return [images](uint32_t address) { return ReadUnifiedByte(images, address); };
-}
+TImageReader MakeImageReader(const TImageViews& images) { return TImageReader(images); }
 
 }  // namespace assembler

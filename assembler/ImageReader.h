@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 namespace assembler {
 
@@ -22,9 +24,6 @@ inline constexpr uint32_t kProgSettingsSize = 48;
 // read as 0xFF, the value of erased device memory and the usual filler of image files.
 inline constexpr uint8_t kUncoveredByte = 0xFF;
 
-// One byte at a unified address.
-using TImageReader = std::function<uint8_t(uint32_t unifiedAddress)>;
-
 // The four images as they are held; a view shorter than its image's full size reads the rest of
 // the image's window as that image's erased value (0xFF for flash and EEPROM, 0 for the others).
 struct TImageViews {
@@ -34,7 +33,33 @@ struct TImageViews {
   std::span<const uint8_t> ProgSettings;
 };
 
-uint8_t ReadUnifiedByte(const TImageViews& images, uint32_t unifiedAddress);
+uint8_t ReadOutsideFlash(const TImageViews& images, uint32_t unifiedAddress);
+
+// Flash, where nearly every byte an output reads lies, is read here, in line.
+inline uint8_t ReadUnifiedByte(const TImageViews& images, uint32_t unifiedAddress) {
+  static_assert(kFlashBase == 0);
+  if (unifiedAddress >= kFlashSize) return ReadOutsideFlash(images, unifiedAddress);
+  return unifiedAddress < images.Flash.size() ? images.Flash[unifiedAddress] : uint8_t{0xFF};
+}
+
+// One byte at a unified address: from the images' views, or from any function of the address.
+// An output reads every byte of its range through it, so the views are read without a call.
+class TImageReader {
+ public:
+  // The views must outlive the reader.
+  TImageReader(const TImageViews& images) : Images(images) {}  // NOLINT(google-explicit-constructor)
+  template <typename F>
+    requires(std::is_invocable_r_v<uint8_t, const F&, uint32_t> && !std::is_same_v<std::decay_t<F>, TImageReader>)
+  TImageReader(F read) : Function(std::move(read)) {}  // NOLINT(google-explicit-constructor): as std::function converts
+
+  uint8_t operator()(uint32_t unifiedAddress) const {
+    return Function ? Function(unifiedAddress) : ReadUnifiedByte(Images, unifiedAddress);
+  }
+
+ private:
+  TImageViews Images;
+  std::function<uint8_t(uint32_t)> Function;
+};
 
 // A reader over `images`; the views must outlive it.
 TImageReader MakeImageReader(const TImageViews& images);

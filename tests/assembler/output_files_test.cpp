@@ -113,9 +113,12 @@ TEST(ImageReader, UnifiedAddressesReadTheirImageOrTheErasedValue) {
       {0x300000, 0x44, 0x00}, {0x30002F, 0x44, 0x00}, {0x300030, 0xFF, 0xFF},
       {0xFFFFFFFF, 0xFF, 0xFF},
   };
+  const TImageReader fullReader = assembler::MakeImageReader(full), partialReader = assembler::MakeImageReader(partial);
   for (const Case& c : cases) {
     EXPECT_EQ(assembler::ReadUnifiedByte(full, c.address), c.full) << std::hex << c.address;
     EXPECT_EQ(assembler::ReadUnifiedByte(partial, c.address), c.partial) << std::hex << c.address;
+    EXPECT_EQ(fullReader(c.address), c.full) << std::hex << c.address;
+    EXPECT_EQ(partialReader(c.address), c.partial) << std::hex << c.address;
   }
 }
 
