@@ -116,7 +116,9 @@ struct KeptItemStore::Keeping {
   const KeywordTable* Keywords = nullptr;
   size_t Runs = 0;
   std::unique_ptr<std::atomic<uint8_t>[]> State;
-  std::atomic<size_t> Next{0};
+  // The threads start at the second run: the reader is about to read the first line, and waiting
+  // for a thread just started to keep the first run would only hold it up.
+  std::atomic<size_t> Next{1};
   std::vector<Helper> Helpers;  // sized before any thread starts: each one's store stays put
 
   std::span<const TCopiedLine> RunLines(size_t run) const {
