@@ -79,10 +79,14 @@ bool SegmentsAsFound(const AsmContext& A) {
          next.Segments == found.Segments;
 }
 
+// A branch's form follows from where it and its target are, so the forms are not asked for: with
+// every symbol and segment as found, the closing pass takes the forms this pass took, and records
+// each site as this pass did. That a form changed from the pass before (or that more branches
+// than there are sites share the last one) only tells the driver the layout may still move.
 bool LeftAsFound(AsmContext& A) {
   const RehearsalState& R = A.Rehearsal;
   const LexerState& L = A.Lex;
-  return Settled(A.Run) && !A.Run.bAbort && !A.Branch.bBranchFormChanged && A.Data.KeyByte == R.Data.KeyByte &&
+  return Settled(A.Run) && !A.Run.bAbort && A.Data.KeyByte == R.Data.KeyByte &&
          L.ArgEndLine == R.ArgEndLine && L.ArgEndPos == R.ArgEndPos && L.ArgEndSrc == R.ArgEndSrc &&
          SegmentsAsFound(A) && SymbolsAsFound(A);
 }

@@ -3,7 +3,7 @@
 // would do beyond what the pass does itself: the bytes it would place, its report records as the
 // closing pass writes them, its PRINT lines, the outputs it would register, and the items each
 // statement reads (for the pumps). When that pass settles and leaves everything a pass reads as it
-// found it (the symbols, the segments, the branch forms, the running DBX key), the closing pass
+// found it (the symbols, the segments, the running DBX key), the closing pass
 // would read every statement exactly as it did, so it is done from the notes instead: the same
 // report records, lines, bytes, outputs, pumps and end state, without reading the sources again.
 // Whatever the notes can't stand for spoils them, and the closing pass reads the sources as

@@ -47,6 +47,9 @@ class FullHarness : public asmtest::AssemblyHarness {
     }
     for (const assembler::TSegmentRec& seg : A.Seg.Segments)
       s << seg.PC << ',' << seg.bFlowsOn << seg.bSkipPending << ';';
+    // The branch sites outlive the run: the next one compares its branches' forms with them.
+    s << "\nsites " << A.Branch.BranchSiteIndex << ':';
+    for (const assembler::BranchSite& site : A.Branch.BranchSites) s << site.bLong << site.StatementNo << ',';
     return s.str();
   }
   bool SameImages(const FullHarness& o) const {
@@ -110,6 +113,10 @@ TEST(Rehearsal, TheClosingPassFromNotesLeavesWhatReadingTheSourcesLeaves) {
       {"variables set after they are read", {"  dw v", "v = 3", "v = v + 1"}, true},
       {"several passes to settle", {"  dw c", "c equ d", "d equ e", "e: nop"}, true},
       {"a long branch marked", {"  brne far", "  ds 300", "far: nop"}, true},
+      // A branch whose form the second pass changes moves no label after it, and the closing
+      // pass takes the same forms again.
+      {"a branch grown in the second pass", {"  rjmp fwd", "fwd: nop", "back: nop", "  ds 300", "  brne back", "  nop"}, true},
+      {"more branches than there are sites", {"  rjmp fwd", "fwd: nop", "  loop 65540", "  brne $", "  lend"}, true},
       {"an ORG that keeps the place", {"  org 0", "  nop"}, true},
       // What only the closing pass can tell: the notes stand aside.
       {"an ORG that moves", {"  nop", "  org $40", "  nop"}, false},
