@@ -223,19 +223,21 @@ void KeptItemStore::StartKeepingAll(std::span<const TCopiedLine> lines, const Ke
   }
 }
 
+// Marked kept before the keeping, which may throw as Keep does: the lines it did not reach are
+// kept again one by one when they are read.
+bool KeptItemStore::KeepIfFree(Keeping& keeping, size_t run) {
+  if (!keeping.Take(run)) return false;
+  keeping.State[run].store(kRunKept, std::memory_order_relaxed);
+  KeepEach(keeping.RunLines(run), *keeping.Keywords);
+  return true;
+}
+
 void KeptItemStore::AwaitKept(const TCopiedLine& line) {
   Keeping& k = *Background;
   if (&line < k.Lines.data() || &line >= k.Lines.data() + k.Lines.size()) return;
   const size_t run = static_cast<size_t>(&line - k.Lines.data()) / kLinesPerTake;
   std::atomic<uint8_t>& state = k.State[run];
-  if (state.load(std::memory_order_acquire) >= kRunKept) return;
-  if (k.Take(run)) {
-    // Marked kept before the keeping, which may throw as Keep does: the lines it did not reach
-    // are kept again one by one when they are read.
-    state.store(kRunKept, std::memory_order_relaxed);
-    KeepEach(k.RunLines(run), *k.Keywords);
-    return;
-  }
+  if (state.load(std::memory_order_acquire) >= kRunKept || KeepIfFree(k, run)) return;
   while (state.load(std::memory_order_acquire) == kRunTaken) std::this_thread::yield();
 }
 
@@ -247,11 +249,7 @@ void KeptItemStore::FinishKeeping() {
   JoinThreads(k);
   TakeBlocks(k);
   // The runs no thread took are kept here, so that every line has its items.
-  for (size_t run = 0; run < k.Runs; ++run) {
-    if (!k.Take(run)) continue;
-    k.State[run].store(kRunKept, std::memory_order_relaxed);
-    KeepEach(k.RunLines(run), *k.Keywords);
-  }
+  for (size_t run = 0; run < k.Runs; ++run) KeepIfFree(k, run);
   Background.reset();
 }
 

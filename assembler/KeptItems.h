@@ -93,6 +93,8 @@ class KeptItemStore {
  private:
   struct Keeping;
   void AwaitKept(const TCopiedLine& line);
+  // Keeps run `run` here when no thread has taken it; whether it did.
+  bool KeepIfFree(Keeping& keeping, size_t run);
   // Waits for the threads and drops their stores with the keeping.
   void StopKeeping() noexcept;
   static void JoinThreads(Keeping& keeping) noexcept;
