@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,11 @@ namespace {
 
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 constexpr int kLargestHeapBlock = 32 << 20;  // glibc's ceiling for the mapping threshold
+// Huge pages pay for the heap's first tens of megabytes. Past that, a machine that gives fresh
+// memory slowly (a virtual machine whose host reclaims freed memory, so each huge page is zeroed
+// from scratch) spends more on faulting them in than the fewer misses save: a million-line
+// source ran a third slower with its whole heap in huge pages than with only this much of it.
+constexpr uintptr_t kLargePageRoom = uintptr_t{32} << 20;
 
 uintptr_t ProgramBreak() { return reinterpret_cast<uintptr_t>(::sbrk(0)); }
 
@@ -35,7 +41,7 @@ void ReserveLargePageHeap(size_t bytes) {
   // Where the heap could not grow in place (another allocator, a mapping in the way) the break
   // stays and nothing is asked.
   const uintptr_t begin = (before + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = after & ~(kHugePage - 1);
+  const uintptr_t end = std::min(after & ~(kHugePage - 1), begin + kLargePageRoom);
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
