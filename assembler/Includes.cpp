@@ -27,6 +27,7 @@ int32_t OpenSource(AsmContext& A, const std::string& fileName) {
   }
   TSource& source = A.Lex.SourceFiles[static_cast<size_t>(index)];
   source.SourceLines = record.Lines;
+  source.SourceText = record.Text;
   source.Version = record.Version;
   source.ShortName = std::move(record.ShortName);
   return index;

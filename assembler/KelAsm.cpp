@@ -63,6 +63,7 @@ void StartPassSources(AsmContext& A) {
   if (A.Sources) A.Sources->SourceRecord(0, main);
   TSource& source = L.SourceFiles[0];
   source.SourceLines = main.Lines;
+  source.SourceText = main.Text;
   source.Version = main.Version;
   source.ShortName = std::move(main.ShortName);
   LexReset(A);

@@ -14,6 +14,7 @@
 #include "assembler/LexChars.h"
 #include "assembler/Wrap32.h"
 #include "platform/Strings.h"
+#include "platform/TextFile.h"
 
 namespace assembler {
 namespace {
@@ -413,19 +414,58 @@ std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
   return copy;
 }
 
+// The lines of a text that never changes, as views in it: reading an item's text may go past its
+// line's end by a fixed-size step, which the lines after it leave room for. The last lines, too
+// near the text's end for that, are copied into a block of their own with the room after them.
+std::unique_ptr<const TLineCopy> SplitText(const std::string& text) {
+  auto copy = std::make_unique<TLineCopy>();
+  std::vector<TCopiedLine>& lines = copy->Lines;
+  lines.reserve(platform::CountLineFeeds(text.data(), text.data() + text.size()) + 1);
+  platform::ForEachLine(text, [&lines](std::string_view line) { lines.push_back(TCopiedLine{line}); });
+  if (lines.empty()) lines.push_back(TCopiedLine{std::string_view(text.data(), 0)});
+  const char* const end = text.data() + text.size();
+  size_t tail = lines.size();
+  while (tail > 0 && lines[tail - 1].Text.data() + lines[tail - 1].Text.size() + LexText::kLocalText > end) --tail;
+  if (tail == lines.size()) return copy;
+  const char* const from = lines[tail].Text.data();
+  const size_t size = static_cast<size_t>(end - from);
+  copy->Text = std::make_unique_for_overwrite<char[]>(size + LexText::kLocalText);
+  std::memcpy(copy->Text.get(), from, size);
+  std::memset(copy->Text.get() + size, 0, LexText::kLocalText);
+  for (size_t i = tail; i < lines.size(); ++i)
+    lines[i].Text = std::string_view(copy->Text.get() + (lines[i].Text.data() - from), lines[i].Text.size());
+  return copy;
+}
+
+const void* CopyOrigin(const TSource& source) {
+  return source.SourceText ? static_cast<const void*>(source.SourceText) : source.SourceLines;
+}
+
 // `source` is the one being read: its copy, and the value of the table's version at the copy. A
 // large copy's items are kept on several threads while the reader goes on; nothing in a run
 // changes the keyword table they are kept with.
 void TakeLineCopy(TSource& source, const KeywordTable& keywords) {
-  const std::vector<std::string>& lines = *source.SourceLines;
   source.Kept.FinishKeeping();
   if (source.LineCopy) source.Retired.push_back(std::move(source.LineCopy));
   for (auto& changed : source.ChangedLines) source.Retired.push_back(std::move(changed.second));
   source.ChangedLines.clear();
-  source.LineCopy = CopyLines(lines.data(), lines.size());
-  if (lines.size() >= kLinesKeptAtOnce) source.Kept.StartKeepingAll(source.LineCopy->Lines, keywords, KeepingThreads());
-  source.CopiedFrom = source.SourceLines;
+  if (source.SourceText) {
+    source.LineCopy = SplitText(*source.SourceText);
+  } else {
+    const std::vector<std::string>& lines = *source.SourceLines;
+    source.LineCopy = CopyLines(lines.data(), lines.size());
+  }
+  const std::vector<TCopiedLine>& copied = source.LineCopy->Lines;
+  if (copied.size() >= kLinesKeptAtOnce) source.Kept.StartKeepingAll(copied, keywords, KeepingThreads());
+  source.CopiedFrom = CopyOrigin(source);
   source.CopiedVersion = source.Version ? *source.Version : 0;
+}
+
+// The lines the source has now: a text's are its copy's.
+size_t LineCount(TSource& source, const KeywordTable& keywords) {
+  if (!source.SourceText) return source.SourceLines ? source.SourceLines->size() : 0;
+  if (source.CopiedFrom != source.SourceText) TakeLineCopy(source, keywords);
+  return source.LineCopy->Lines.size();
 }
 
 // Comparing every line read with its copy would read both texts, each pass, long after they were
@@ -435,9 +475,9 @@ bool Unchanged(const TSource& source) { return source.Version && *source.Version
 // Line `index` of the source as the shell holds it now: the source's copy of it while the line
 // is as it was copied, else a copy of its own (its items are kept there).
 const TCopiedLine& SharedLine(TSource& source, size_t index, const KeywordTable& keywords) {
-  if (source.CopiedFrom != source.SourceLines) TakeLineCopy(source, keywords);
+  if (source.CopiedFrom != CopyOrigin(source)) TakeLineCopy(source, keywords);
   const std::vector<TCopiedLine>& copy = source.LineCopy->Lines;
-  if (index < copy.size() && Unchanged(source)) return copy[index];
+  if (source.SourceText || (index < copy.size() && Unchanged(source))) return copy[index];
   const std::string& line = (*source.SourceLines)[index];
   if (index < copy.size() && copy[index].Text == line) return copy[index];
   std::unique_ptr<const TLineCopy>& alone = source.ChangedLines[index];
@@ -543,8 +583,7 @@ bool NextSourceLine(AsmContext& A) {
   LexerState& L = A.Lex;
   TSource* source = L.SourceIndex >= 0 && L.SourceIndex < 256 ? &L.SourceFiles[static_cast<size_t>(L.SourceIndex)]
                                                                : nullptr;
-  const std::vector<std::string>* lines = source ? source->SourceLines : nullptr;
-  while (lines && L.Line >= 0 && static_cast<size_t>(L.Line) < lines->size()) {
+  while (source && L.Line >= 0 && static_cast<size_t>(L.Line) < LineCount(*source, A.Keywords)) {
     const TCopiedLine& line = SharedLine(*source, static_cast<size_t>(L.Line), A.Keywords);
     ++L.Line;
     if (!line.Text.empty()) {
@@ -740,7 +779,9 @@ void ResetLexerAtRunEnd(AsmContext& A) {
   L.KeptNext = nullptr;
   for (TSource& source : L.SourceFiles) {
     source.Kept.Clear();  // first: threads may still be keeping the copy's lines
-    source.SourceLines = source.CopiedFrom = nullptr;
+    source.SourceLines = nullptr;
+    source.SourceText = nullptr;
+    source.CopiedFrom = nullptr;
     source.LineCopy.reset();
     source.ChangedLines.clear();
     source.Retired.clear();

@@ -78,16 +78,18 @@ struct TLineCopy {
 
 struct TSource {
   const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
+  const std::string* SourceText = nullptr;  // or its text, which never changes; not owned
   std::string ShortName;
   // One copy of all the lines, taken when the run first reads this source (from the SourceLines
-  // named by CopiedFrom): every line handed out is a view in it, so reading a line allocates
-  // nothing, and every pass takes the same text again. A line the shell has changed since is
-  // copied alone, and that copy is read again while the line stays as it is.
+  // or SourceText named by CopiedFrom): every line handed out is a view in it, so reading a line
+  // allocates nothing, and every pass takes the same text again. A line the shell has changed
+  // since is copied alone, and that copy is read again while the line stays as it is. A text's
+  // lines are views in the text itself; only its last few are copied, to have room after them.
   std::unique_ptr<const TLineCopy> LineCopy;
   std::unordered_map<size_t, std::unique_ptr<const TLineCopy>> ChangedLines;
   // Copies no longer read, which saved positions may still point into: kept until the run ends.
   std::vector<std::unique_ptr<const TLineCopy>> Retired;
-  const std::vector<std::string>* CopiedFrom = nullptr;
+  const void* CopiedFrom = nullptr;
   // The shell's version of the lines (none when it keeps none) and its value at the copy: while
   // they agree no line has changed, and a line is not compared with its copy.
   const uint64_t* Version = nullptr;

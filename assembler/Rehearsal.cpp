@@ -93,10 +93,10 @@ bool LeftAsFound(AsmContext& A) {
 
 bool MainSourceUnchanged(AsmContext& A) {
   const RehearsalState& R = A.Rehearsal;
-  if (!A.Sources) return !R.MainLines;
+  if (!A.Sources) return !R.MainLines && !R.MainText;
   TSourceRecord main;
   A.Sources->SourceRecord(0, main);
-  return main.Lines == R.MainLines && main.Version == R.MainVersion && main.Version &&
+  return main.Lines == R.MainLines && main.Text == R.MainText && main.Version == R.MainVersion && main.Version &&
          *main.Version == R.MainVersionValue;
 }
 
@@ -214,6 +214,7 @@ void StartRehearsal(AsmContext& A, uint32_t itemsAtPassStart, int32_t statements
   R.ArgEndSrc = A.Lex.ArgEndSrc;
   const TSource& main = A.Lex.SourceFiles[0];
   R.MainLines = main.SourceLines;
+  R.MainText = main.SourceText;
   R.MainVersion = main.Version;
   R.MainVersionValue = main.Version ? *main.Version : 0;
 }

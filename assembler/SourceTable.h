@@ -12,6 +12,9 @@ namespace assembler {
 struct TSourceRecord {
   // The table's lines; they stay where they are while the record is in use.
   const std::vector<std::string>* Lines = nullptr;
+  // Or, instead, the file's bytes, which never change while the record is in use: the lexer
+  // splits them into lines at CR LF, LF or CR (an empty text is one empty line).
+  const std::string* Text = nullptr;
   // A number that the table changes whenever it changes these lines, read where it points for as
   // long as the record is in use: while it stays, the lexer takes each line from its copy without
   // comparing the two. None: every line read is compared with the copy.

@@ -114,7 +114,13 @@ MemorySources::MemorySources(const std::string& mainDir, const FuzzCase& c)
         lines = found == files_.end() ? std::vector<std::string>{} : platform::SplitLines(found->second);
         return true;
       }) {
-  SetMainSource(platform::JoinPath(mainDir, "FUZZ.ASM"), platform::SplitLines(c.MainSource));
+  // Half the cases (by the main source's length) give it as the file's bytes, as vesk-asm does,
+  // the others as lines, as the window does: both ways of reading it are attacked.
+  const std::string main = platform::JoinPath(mainDir, "FUZZ.ASM");
+  if (c.MainSource.size() % 2 == 1)
+    SetMainText(main, c.MainSource);
+  else
+    SetMainSource(main, platform::SplitLines(c.MainSource));
   for (const FuzzFile& f : c.Files) files_.emplace(FullName(f.Name), f.Bytes);
 }
 

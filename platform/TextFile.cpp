@@ -31,40 +31,6 @@ constexpr std::ptrdiff_t kBlock = 16;
 __m128i LoadBlock(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 #endif
 
-// The first CR or LF in [from, end), or end: both are looked for in one pass, sixteen bytes at a
-// step where the processor has the instructions for it, so a line costs one short scan whichever
-// end it has.
-const char* NextLineEnd(const char* from, const char* end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; end - from >= kBlock; from += kBlock) {
-    const __m128i bytes = LoadBlock(from);
-    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (ends != 0) return from + __builtin_ctz(static_cast<unsigned>(ends));
-  }
-#endif
-  while (from < end && *from != '\r' && *from != '\n') ++from;
-  return from;
-}
-
-// A lower bound of the line count (CR-only lines are not seen). The LFs of up to 255 blocks are
-// summed bytewise, then added up.
-std::size_t CountLineFeeds(const char* from, const char* end) {
-  std::size_t n = 0;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-  while (end - from >= kBlock) {
-    __m128i sums = zero;
-    const char* const stop = from + std::min<std::ptrdiff_t>((end - from) / kBlock, 255) * kBlock;
-    for (; from < stop; from += kBlock) sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(LoadBlock(from), lf));
-    const __m128i halves = _mm_sad_epu8(sums, zero);
-    n += static_cast<std::size_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
-  }
-#endif
-  for (; from < end; ++from) n += *from == '\n';
-  return n;
-}
-
 // Lines end at CR LF, LF or CR. The lines of [begin, end) are appended and the rest after the
 // last line end is returned; `atEnd` makes that rest a line of its own, else a CR last stays with
 // it, since an LF may follow in the bytes still to come.
@@ -125,6 +91,38 @@ bool AppendFileLines(int fd, std::unique_ptr<char[]>& buffer, std::vector<std::s
 
 }  // namespace
 
+// Both ends are looked for in one pass, sixteen bytes at a step where the processor has the
+// instructions for it, so a line costs one short scan whichever end it has.
+const char* NextLineEnd(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - from >= kBlock; from += kBlock) {
+    const __m128i bytes = LoadBlock(from);
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (ends != 0) return from + __builtin_ctz(static_cast<unsigned>(ends));
+  }
+#endif
+  while (from < end && *from != '\r' && *from != '\n') ++from;
+  return from;
+}
+
+// The LFs of up to 255 blocks are summed bytewise, then added up.
+std::size_t CountLineFeeds(const char* from, const char* end) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  while (end - from >= kBlock) {
+    __m128i sums = zero;
+    const char* const stop = from + std::min<std::ptrdiff_t>((end - from) / kBlock, 255) * kBlock;
+    for (; from < stop; from += kBlock) sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(LoadBlock(from), lf));
+    const __m128i halves = _mm_sad_epu8(sums, zero);
+    n += static_cast<std::size_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+  }
+#endif
+  for (; from < end; ++from) n += *from == '\n';
+  return n;
+}
+
 // The vector is reserved from the LF count: growing it by doubling would move the lines again
 // and again into ever larger, freshly faulted buffers.
 std::vector<std::string> SplitLines(const std::string& bytes) {
@@ -132,7 +130,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
   lines.reserve(CountLineFeeds(begin, end) + 1);
-  AppendLines(begin, end, true, lines);
+  ForEachLine(bytes, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

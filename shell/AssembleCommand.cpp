@@ -31,7 +31,7 @@ void AssembleCommand::AssBTNClick() {
   A.Options = CheckBoxes;
   if (services_.bUseOrtaSysEditor) services_.ClearEditorErrors();
   if (OnCopyEditorLines) OnCopyEditorLines();
-  if (!tabs_.InUse(0) || tabs_.At(0).Lines.empty()) return;
+  if (!tabs_.InUse(0) || (tabs_.At(0).Lines.empty() && !tabs_.At(0).Text)) return;
   Run();
 }
 

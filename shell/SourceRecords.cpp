@@ -33,12 +33,24 @@ SourceRecords::Loader SourceRecords::DiskLoader() {
 SourceRecords::SourceRecords(Loader loader) : loader_(std::move(loader)) {}
 
 void SourceRecords::SetMainSource(const std::string& fileName, std::vector<std::string> lines) {
+  NameMainSource(fileName);
+  SetLines(0, std::move(lines));
+}
+
+void SourceRecords::SetMainText(const std::string& fileName, std::string text) {
+  NameMainSource(fileName);
+  Record& main = records_[0];
+  main.Lines.clear();
+  main.Text = std::move(text);
+  main.Version = NewVersion();
+}
+
+void SourceRecords::NameMainSource(const std::string& fileName) {
   Record& main = records_[0];
   main.InUse = true;
   main.FileName = fileName.empty() ? "" : platform::AbsolutePath(platform::ToPosixSeparators(fileName));
   main.ShortName = ShortNameOf(main.FileName);
   mainDir_ = main.FileName.empty() ? platform::AbsolutePath(".") : platform::DirName(main.FileName);
-  SetLines(0, std::move(lines));
 }
 
 void SourceRecords::SetFileName(int index, const std::string& fileName) {
@@ -82,7 +94,8 @@ int SourceRecords::AddSourceFile(const std::string& fileName, std::string& error
 bool SourceRecords::SourceRecord(int index, assembler::TSourceRecord& record) {
   if (!InUse(index)) return false;
   const Record& r = At(index);
-  record.Lines = &r.Lines;
+  record.Lines = r.Text ? nullptr : &r.Lines;
+  record.Text = r.Text ? &*r.Text : nullptr;
   record.Version = &r.Version;
   record.ShortName = r.ShortName;
   return true;
@@ -110,6 +123,7 @@ void SourceRecords::SetLines(int index, std::vector<std::string> lines) {
   if (!Valid(index)) return;
   Record& r = Mutable(index);
   r.Lines = std::move(lines);
+  r.Text.reset();
   r.Version = NewVersion();
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ class SourceRecords : public assembler::SourceTable {
     std::string FileName;   // full path; empty for a new unsaved main source
     std::string ShortName;  // the name without its folder, or "NEWFILE.ASM"
     std::vector<std::string> Lines;
-    uint64_t Version = 0;  // new whenever Lines are set, never the same in two settings
+    // Or the whole file as it was read, for a source that nothing edits (the headless drivers'):
+    // the lexer splits it into lines itself, and the table holds no string per line.
+    std::optional<std::string> Text;
+    uint64_t Version = 0;  // new whenever Lines or Text are set, never the same in two settings
   };
 
   explicit SourceRecords(Loader loader = DiskLoader());
@@ -43,6 +47,8 @@ class SourceRecords : public assembler::SourceTable {
   // Record 0 := the main source `fileName` (empty: a new unsaved one) with its lines. Relative
   // names of later sources are resolved against its folder.
   void SetMainSource(const std::string& fileName, std::vector<std::string> lines);
+  // The same with the file's bytes as read (lines ending in CR LF, LF or CR).
+  void SetMainText(const std::string& fileName, std::string text);
 
   int AddSourceFile(const std::string& fileName, std::string& error) override;
   bool SourceRecord(int index, assembler::TSourceRecord& record) override;
@@ -86,6 +92,8 @@ class SourceRecords : public assembler::SourceTable {
   Record& Mutable(int index) { return records_[static_cast<size_t>(index)]; }
 
  private:
+  void NameMainSource(const std::string& fileName);
+
   Loader loader_;
   std::array<Record, kSourceTabCount> records_;
   std::string mainDir_;

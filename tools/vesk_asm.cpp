@@ -103,9 +103,9 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
   return true;
 }
 
-// A run takes about ten times its source's size at its peak (lines, their copy and items, the
-// symbols); taken up front in large pages, that memory costs a few page faults instead of
-// thousands.
+// A run takes about seven times its source's size at its peak (the text, its lines and their
+// items, the symbols, the notes); taken up front in large pages, that memory costs a few page
+// faults instead of thousands.
 size_t ExpectedPeak(const std::string& path) {
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
@@ -120,18 +120,18 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, opts)) return kExitUsage;
   platform::ReserveLargePageHeap(ExpectedPeak(opts.source));
 
-  std::vector<std::string> lines;
+  // Kept as read: nothing edits it, so the lexer takes its lines from the bytes themselves. (The
+  // window does nothing for an empty memo; a file named here is assembled even when empty, as
+  // one empty line.)
+  std::string text;
   std::string error;
-  if (!platform::ReadTextLines(opts.source, lines, &error)) {
+  if (!platform::ReadFileBytes(opts.source, text, &error)) {
     std::fprintf(stderr, "vesk-asm: %s: %s\n", opts.source.c_str(), error.c_str());
     return kExitUsage;
   }
 
-  // The window does nothing for an empty memo; a file named here is assembled even when empty.
-  if (lines.empty()) lines.emplace_back();
-
   shell::SourceRecords sources;
-  sources.SetMainSource(opts.source, std::move(lines));
+  sources.SetMainText(opts.source, std::move(text));
   assembler::AsmContext A;
   StdoutReport report;
   shell::NoStatus status;

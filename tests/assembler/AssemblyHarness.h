@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,8 @@ class AssemblyHarness : public assembler::Reporting, public assembler::SourceTab
   }
   bool SourceRecord(int index, assembler::TSourceRecord& record) override {
     if (index != 0) return false;
-    record.Lines = &source;
+    record.Lines = text ? nullptr : &source;
+    record.Text = text ? &*text : nullptr;
     record.ShortName = "TEST.ASM";
     return true;
   }
@@ -116,6 +118,7 @@ class AssemblyHarness : public assembler::Reporting, public assembler::SourceTab
   std::unique_ptr<assembler::AsmContext> ctx;
   assembler::AsmContext& A;
   std::vector<std::string> source;
+  std::optional<std::string> text;  // when set, the main source is given as this text instead
   std::string mainFolder;  // the main source's folder, which relative names resolve against
   std::vector<std::string> report;   // what the report memo would show
   std::vector<std::string> details;  // every ReportDetail, in every pass

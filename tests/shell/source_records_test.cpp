@@ -98,6 +98,28 @@ TEST_F(SourceRecordsTest, EverySettingOfARecordsLinesGivesItANewVersion) {
   EXPECT_NE(*VersionOf(other, 0), again);
 }
 
+// The headless drivers give the main source as the file's bytes: the record hands out the text
+// instead of lines, and setting lines again hands out lines.
+TEST_F(SourceRecordsTest, AMainSourceGivenAsTextIsHandedOutAsText) {
+  const uint64_t before = *VersionOf(sources, 0);
+  sources.SetMainText((root / "main.asm").string(), "include \"lib\\inc.asm\"\r\n");
+  assembler::TSourceRecord record;
+  ASSERT_TRUE(sources.SourceRecord(0, record));
+  EXPECT_EQ(record.Lines, nullptr);
+  ASSERT_NE(record.Text, nullptr);
+  EXPECT_EQ(*record.Text, "include \"lib\\inc.asm\"\r\n");
+  EXPECT_NE(*record.Version, before);
+  EXPECT_EQ(record.ShortName, "main.asm");
+  EXPECT_EQ(Add("lib\\inc.asm"), 1);
+  EXPECT_EQ(*LinesOf(1), (Lines{"nop", "sleep"}));
+
+  sources.SetLines(0, {"nop"});
+  ASSERT_TRUE(sources.SourceRecord(0, record));
+  EXPECT_EQ(record.Text, nullptr);
+  ASSERT_NE(record.Lines, nullptr);
+  EXPECT_EQ(*record.Lines, Lines{"nop"});
+}
+
 TEST_F(SourceRecordsTest, TheLoaderIsInjected) {
   std::map<std::string, Lines> files{{"/mem/a.inc", {"one"}}};
   shell::SourceRecords memory([&](const std::string& full, Lines& lines, std::string&) {
