@@ -31,23 +31,22 @@ constexpr std::ptrdiff_t kBlock = 16;
 __m128i LoadBlock(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 #endif
 
-// Lines end at CR LF, LF or CR. The lines of [begin, end) are appended and the rest after the
-// last line end is returned; `atEnd` makes that rest a line of its own, else a CR last stays with
-// it, since an LF may follow in the bytes still to come.
+// Just after the last line end of [begin, end) that the bytes still to come can't change: a CR
+// last may yet be the start of a CR LF.
+const char* CompleteLinesEnd(const char* begin, const char* end) {
+  const char* cut = end;
+  if (cut > begin && cut[-1] == '\r') --cut;
+  while (cut > begin && cut[-1] != '\r' && cut[-1] != '\n') --cut;
+  return cut;
+}
+
+// The lines of [begin, end) are appended, split as SplitLines splits them, and the rest after the
+// last complete line is returned; `atEnd` makes that rest a line of its own.
 const char* AppendLines(const char* begin, const char* end, bool atEnd, std::vector<std::string>& lines) {
-  const char* start = begin;
-  while (start < end) {
-    const char* const lineEnd = NextLineEnd(start, end);
-    if (lineEnd == end) {
-      if (atEnd) lines.emplace_back(start, end);
-      return atEnd ? end : start;
-    }
-    const bool cr = *lineEnd == '\r';
-    if (!atEnd && cr && lineEnd + 1 == end) break;
-    lines.emplace_back(start, lineEnd);
-    start = lineEnd + (cr && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
-  }
-  return start;
+  const char* const cut = atEnd ? end : CompleteLinesEnd(begin, end);
+  ForEachLine(std::string_view(begin, static_cast<size_t>(cut - begin)),
+              [&lines](std::string_view line) { lines.emplace_back(line); });
+  return cut;
 }
 
 constexpr std::size_t kReadPiece = 65536;
