@@ -461,11 +461,16 @@ void TakeLineCopy(TSource& source, const KeywordTable& keywords) {
   source.CopiedVersion = source.Version ? *source.Version : 0;
 }
 
+// The source's copy, taken anew when the source is no longer the one copied.
+const TLineCopy& CopyOf(TSource& source, const KeywordTable& keywords) {
+  if (source.CopiedFrom != CopyOrigin(source)) TakeLineCopy(source, keywords);
+  return *source.LineCopy;
+}
+
 // The lines the source has now: a text's are its copy's.
 size_t LineCount(TSource& source, const KeywordTable& keywords) {
   if (!source.SourceText) return source.SourceLines ? source.SourceLines->size() : 0;
-  if (source.CopiedFrom != source.SourceText) TakeLineCopy(source, keywords);
-  return source.LineCopy->Lines.size();
+  return CopyOf(source, keywords).Lines.size();
 }
 
 // Comparing every line read with its copy would read both texts, each pass, long after they were
@@ -475,8 +480,7 @@ bool Unchanged(const TSource& source) { return source.Version && *source.Version
 // Line `index` of the source as the shell holds it now: the source's copy of it while the line
 // is as it was copied, else a copy of its own (its items are kept there).
 const TCopiedLine& SharedLine(TSource& source, size_t index, const KeywordTable& keywords) {
-  if (source.CopiedFrom != CopyOrigin(source)) TakeLineCopy(source, keywords);
-  const std::vector<TCopiedLine>& copy = source.LineCopy->Lines;
+  const std::vector<TCopiedLine>& copy = CopyOf(source, keywords).Lines;
   if (source.SourceText || (index < copy.size() && Unchanged(source))) return copy[index];
   const std::string& line = (*source.SourceLines)[index];
   if (index < copy.size() && copy[index].Text == line) return copy[index];
