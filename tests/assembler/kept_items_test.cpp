@@ -73,74 +73,74 @@ void ExpectSameItems(const KeptItem* eager, const KeptItem* lazy, size_t line) {
   }
 }
 
-TEST(KeepAll, EveryLineHasTheItemsItsOwnKeepMakes) {
+// A generated source of `count` lines, the keyword table, and each line's items as Keep makes
+// them when the line is read: what keeping all the lines at once must give.
+struct GeneratedCase {
+  explicit GeneratedCase(size_t count) : lines(GeneratedSource(count)) {
+    BuildKeywordTable(keywords);
+    lazy = EachKept(lines, lazyStore, keywords);
+  }
+  ~GeneratedCase() { FreeKeywordTable(keywords); }
+
+  std::vector<std::string> lines;
   KeywordTable keywords;
-  BuildKeywordTable(keywords);
-  const std::vector<std::string> lines = GeneratedSource(9000);
   KeptItemStore lazyStore;
-  const std::vector<const KeptItem*> lazy = EachKept(lines, lazyStore, keywords);
+  std::vector<const KeptItem*> lazy;
+};
+
+TEST(KeepAll, EveryLineHasTheItemsItsOwnKeepMakes) {
+  const GeneratedCase c(9000);
   for (unsigned threads : {1u, 3u, 8u, 64u}) {
-    const std::vector<TCopiedLine> views = Views(lines);
+    const std::vector<TCopiedLine> views = Views(c.lines);
     KeptItemStore store;
-    store.KeepAll(views, keywords, threads);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    store.KeepAll(views, c.keywords, threads);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
       SCOPED_TRACE(threads);
-      ExpectSameItems(views[i].Items, lazy[i], i);
+      ExpectSameItems(views[i].Items, c.lazy[i], i);
     }
   }
-  FreeKeywordTable(keywords);
 }
 
 // The reader goes on while the threads keep: each line it awaits has its items, whether it came
 // first to the line's run or a thread did, and whatever the order it reads the lines in.
 TEST(KeepAll, ALineAwaitedWhileThreadsKeepHasItsItems) {
-  KeywordTable keywords;
-  BuildKeywordTable(keywords);
-  const std::vector<std::string> lines = GeneratedSource(20000);
-  KeptItemStore lazyStore;
-  const std::vector<const KeptItem*> lazy = EachKept(lines, lazyStore, keywords);
-  std::vector<size_t> backwards(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) backwards[i] = lines.size() - 1 - i;
+  const GeneratedCase c(20000);
+  std::vector<size_t> backwards(c.lines.size());
+  for (size_t i = 0; i < c.lines.size(); ++i) backwards[i] = c.lines.size() - 1 - i;
   for (unsigned threads : {1u, 2u, 8u}) {
     for (bool inOrder : {true, false}) {
       SCOPED_TRACE(testing::Message() << threads << " threads, in order " << inOrder);
-      const std::vector<TCopiedLine> views = Views(lines);
+      const std::vector<TCopiedLine> views = Views(c.lines);
       KeptItemStore store;
-      store.StartKeepingAll(views, keywords, threads);
-      for (size_t k = 0; k < lines.size(); ++k) {
+      store.StartKeepingAll(views, c.keywords, threads);
+      for (size_t k = 0; k < c.lines.size(); ++k) {
         const size_t i = inOrder ? k : backwards[k];
         store.AwaitLine(views[i]);
-        ExpectSameItems(views[i].Items, lazy[i], i);
+        ExpectSameItems(views[i].Items, c.lazy[i], i);
       }
       store.FinishKeeping();
     }
   }
-  FreeKeywordTable(keywords);
 }
 
 // A store dropped while its threads keep waits for them; a line awaited after the keeping
 // finished, or one that is not among the lines kept, is left as it is.
 TEST(KeepAll, KeepingEndsWithTheStoreAndLeavesOtherLinesAlone) {
-  KeywordTable keywords;
-  BuildKeywordTable(keywords);
-  const std::vector<std::string> lines = GeneratedSource(20000);
+  const GeneratedCase c(20000);
   {
-    const std::vector<TCopiedLine> views = Views(lines);
+    const std::vector<TCopiedLine> views = Views(c.lines);
     KeptItemStore store;
-    store.StartKeepingAll(views, keywords, 8);
+    store.StartKeepingAll(views, c.keywords, 8);
   }
-  const std::vector<TCopiedLine> views = Views(lines);
+  const std::vector<TCopiedLine> views = Views(c.lines);
   const std::vector<TCopiedLine> others = Views({"nop"});
   KeptItemStore store;
-  store.StartKeepingAll(views, keywords, 4);
+  store.StartKeepingAll(views, c.keywords, 4);
   store.AwaitLine(others[0]);
   EXPECT_EQ(others[0].Items, nullptr);
   store.FinishKeeping();
-  KeptItemStore lazyStore;
-  const std::vector<const KeptItem*> lazy = EachKept(lines, lazyStore, keywords);
-  for (size_t i = 0; i < lines.size(); ++i) ExpectSameItems(views[i].Items, lazy[i], i);
+  for (size_t i = 0; i < c.lines.size(); ++i) ExpectSameItems(views[i].Items, c.lazy[i], i);
   store.AwaitLine(views[5]);
-  FreeKeywordTable(keywords);
 }
 
 TEST(KeepAll, FewLinesAndLinesKeptBeforeAreLeftAsTheyAre) {
