@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
 
   shell::SourceRecords sources;
   sources.SetMainText(opts.source, std::move(text));
-  assembler::AsmContext A;
+  // On the heap, in its large pages: the context's fixed tables take about half a megabyte, which
+  // on the stack would be faulted in page by page.
+  const auto context = std::make_unique<assembler::AsmContext>();
+  assembler::AsmContext& A = *context;
   StdoutReport report;
   shell::NoStatus status;
   shell::PlainCaption caption;
