@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -40,9 +41,24 @@ void FillHeapUpTo(uintptr_t boundary) {
   (void)filler;
 }
 
+// Has a thread of its own fault in [begin, end) while the run goes on, 2 MB at a time. On a
+// virtual machine the kernel clears fresh memory slowly (the host backs each page as it is first
+// touched), and a run that faults its memory in itself waits for every page of it. Only the
+// pages are made present: the heap may already have handed out that memory, so it is never
+// written.
+void FaultInBehind(uintptr_t begin, uintptr_t end) {
+  if (end <= begin) return;
+  std::thread([begin, end] {
+    for (uintptr_t at = begin; at < end; at += kHugePage) {
+      const size_t length = std::min(kHugePage, end - at);
+      if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
+    }
+  }).detach();
+}
+
 }  // namespace
 
-void ReserveLargePageHeap(size_t bytes) {
+void ReserveLargePageHeap(size_t bytes, size_t used) {
   const int pad = bytes > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(bytes);
   // Threads share this heap instead of taking arenas of their own in small pages: the few that
   // run (keeping a large source's items) allocate seldom, so sharing its lock costs nothing.
@@ -70,6 +86,8 @@ void ReserveLargePageHeap(size_t bytes) {
   if (end <= begin) return;
   FillHeapUpTo(begin);
   ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  // In whole huge pages: a part of one would fault in all of it.
+  FaultInBehind(begin, std::min(after, begin + (std::min(used, bytes) & ~(kHugePage - 1))));
 }
 
 }  // namespace platform

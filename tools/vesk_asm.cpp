@@ -104,14 +104,22 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
   return true;
 }
 
-// A run takes about seven times its source's size at its peak (the text, its lines and their
-// items, the symbols, the notes); taken up front in large pages, that memory costs a few page
-// faults instead of thousands.
-size_t ExpectedPeak(const std::string& path) {
+// What a run's heap takes for a source of this size: room for its peak, taken up front in large
+// pages (a few page faults instead of thousands), and what every run touches at least (about
+// 2.5 MB and five and a half times the source: the text, its lines and their items, the symbols,
+// the notes), faulted in ahead of the run.
+struct HeapNeed {
+  size_t room;
+  size_t touched;
+};
+
+HeapNeed ExpectedHeap(const std::string& path) {
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
-  constexpr uintmax_t kBase = 8u << 20, kMost = 1u << 30;
-  return static_cast<size_t>(ec ? kBase : std::min(kMost, kBase + 12 * size));
+  constexpr uintmax_t kBase = 8u << 20, kMost = 1u << 30, kTouchedBase = 2u << 20;
+  if (ec) return {static_cast<size_t>(kBase), 0};
+  return {static_cast<size_t>(std::min(kMost, kBase + 12 * size)),
+          static_cast<size_t>(std::min(kMost, kTouchedBase + 5 * size))};
 }
 
 }  // namespace
@@ -119,7 +127,8 @@ size_t ExpectedPeak(const std::string& path) {
 int main(int argc, char** argv) {
   Options opts;
   if (!ParseArgs(argc, argv, opts)) return kExitUsage;
-  platform::ReserveLargePageHeap(ExpectedPeak(opts.source));
+  const HeapNeed heap = ExpectedHeap(opts.source);
+  platform::ReserveLargePageHeap(heap.room, heap.touched);
 
   // Kept as read: nothing edits it, so the lexer takes its lines from the bytes themselves. (The
   // window does nothing for an empty memo; a file named here is assembled even when empty, as
