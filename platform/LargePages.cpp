@@ -20,6 +20,8 @@ constexpr int kLargestHeapBlock = 32 << 20;  // glibc's ceiling for the mapping 
 // from scratch) spends more on faulting them in than the fewer misses save: a million-line
 // source ran a third slower with its whole heap in huge pages than with only this much of it.
 constexpr uintptr_t kLargePageRoom = uintptr_t{32} << 20;
+// Below this much, starting a thread to fault the heap in costs a small run more than it saves.
+constexpr size_t kLeastFaultedBehind = size_t{8} << 20;
 // Taken from the top of the heap, as no block freed before main is this large.
 constexpr size_t kProbeBlock = 256 << 10;
 // Room left below a boundary for the heap's own header of the block that follows.
@@ -87,7 +89,8 @@ void ReserveLargePageHeap(size_t bytes, size_t used) {
   FillHeapUpTo(begin);
   ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   // In whole huge pages: a part of one would fault in all of it.
-  FaultInBehind(begin, std::min(after, begin + (std::min(used, bytes) & ~(kHugePage - 1))));
+  if (used >= kLeastFaultedBehind)
+    FaultInBehind(begin, std::min(after, begin + (std::min(used, bytes) & ~(kHugePage - 1))));
 }
 
 }  // namespace platform

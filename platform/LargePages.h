@@ -11,7 +11,8 @@ namespace platform {
 // each, by every thread, and freed memory stays in it for reuse. Call it first in main, before
 // the heap is in use. The first `used` bytes of that room (what the run is expected to touch at
 // least) are faulted in on a thread of its own, so that the run does not wait for the kernel
-// to clear them; more than the run touches would only add to its memory.
+// to clear them (from 8 MB on; a smaller run faults in its few pages itself); more than the
+// run touches would only add to its memory.
 void ReserveLargePageHeap(size_t bytes, size_t used);
 
 }  // namespace platform
