@@ -95,4 +95,17 @@ struct AsmContext {
   platform::Pump Pump;
 };
 
+// The lexer's look-ahead, inline here where the context is whole: the statements read every item
+// through these, and most calls find it already read.
+inline void PeekToken(AsmContext& A) {
+  const LexerState& L = A.Lex;
+  // Inside brackets a line end read ahead is stepped over.
+  if (!L.SValid || (L.BracketDepth >= 1 && L.CurItem == I_EOL)) PeekNextItem(A);
+}
+
+inline void AcceptToken(AsmContext& A) {
+  if (!A.Lex.SValid) GetToken(A);
+  A.Lex.SValid = false;
+}
+
 }  // namespace assembler

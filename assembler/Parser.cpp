@@ -502,7 +502,7 @@ const KeptItem* KeptItemAhead(LexerState& L) {
 }
 
 // `item`, the next one, taken as the scan would take it; LPos is at its start.
-void ReplayItem(AsmContext& A, const KeptItem& item) {
+[[gnu::always_inline]] inline void ReplayItem(AsmContext& A, const KeptItem& item) {
   LexerState& L = A.Lex;
   L.KeptNext = &item + 1;
   switch (item.Kind()) {
@@ -635,7 +635,7 @@ void SkipBlanks(AsmContext& A) {
   if (L.LPos > L.LEnd) L.CurItem = I_EOL;
 }
 
-void PeekToken(AsmContext& A) {
+void PeekNextItem(AsmContext& A) {
   LexerState& L = A.Lex;
   if (L.BracketDepth < 1) {
     if (!L.SValid) {
@@ -651,11 +651,6 @@ void PeekToken(AsmContext& A) {
     }
     if (L.CurItem == I_EOL) L.SValid = false;
   } while (L.CurItem == I_EOL);
-}
-
-void AcceptToken(AsmContext& A) {
-  if (!A.Lex.SValid) GetToken(A);
-  A.Lex.SValid = false;
 }
 
 void LexReset(AsmContext& A) {

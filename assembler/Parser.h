@@ -155,8 +155,9 @@ struct LexerState : TLexPos {
 bool NextSourceLine(AsmContext& A);
 void GetToken(AsmContext& A);
 void SkipBlanks(AsmContext& A);
-void PeekToken(AsmContext& A);
-void AcceptToken(AsmContext& A);
+// PeekToken and AcceptToken are inline, in AsmContext.h: most of their calls find the next item
+// already read and cost a test. PeekToken reads it through this.
+void PeekNextItem(AsmContext& A);
 void LexReset(AsmContext& A);
 
 // The rest of the statement after an error: items are read up to the end of the line, which is
