@@ -4,11 +4,11 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "assembler/LexChars.h"
+#include "platform/HeapStackThread.h"
 
 namespace assembler {
 namespace {
@@ -21,6 +21,11 @@ constexpr unsigned kMostKeepingThreads = 8;
 // take one: on a busy machine some threads start late or run slowly, and ranges fixed in advance
 // would leave the others waiting for them.
 constexpr size_t kLinesPerTake = 2048;
+
+// A keeping thread's stack, taken from the heap, without a guard page: the scan is a loop without
+// recursion, and the tests keep on threads under AddressSanitizer, whose frames are larger and
+// which reports a write past the block, on stacks of this size.
+constexpr size_t kKeepingStack = 64 << 10;
 
 // Items are kept in blocks of this many, so the items of a large source take a few allocations.
 constexpr size_t kItemsPerBlock = 16384;
@@ -109,7 +114,7 @@ enum RunState : uint8_t { kRunFree, kRunTaken, kRunKept, kRunGivenUp };
 struct KeptItemStore::Keeping {
   struct Helper {
     KeptItemStore Store;
-    std::thread Worker;
+    platform::HeapStackThread Worker;
   };
 
   std::span<const TCopiedLine> Lines;
@@ -156,7 +161,7 @@ void KeptItemStore::StopKeeping() noexcept {
 
 void KeptItemStore::JoinThreads(Keeping& keeping) noexcept {
   for (Keeping::Helper& helper : keeping.Helpers)
-    if (helper.Worker.joinable()) helper.Worker.join();
+    helper.Worker.Join();
 }
 
 void KeptItemStore::Clear() {
@@ -214,13 +219,8 @@ void KeptItemStore::StartKeepingAll(std::span<const TCopiedLine> lines, const Ke
   keeping->Helpers = std::vector<Keeping::Helper>(std::clamp<size_t>(keeping->Runs, 1, std::max(threads, 1u)) - 1);
   Keeping& k = *keeping;
   Background = std::move(keeping);
-  for (Keeping::Helper& helper : k.Helpers) {
-    try {
-      helper.Worker = std::thread([&k, &helper] { k.KeepRuns(helper.Store); });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
+  for (Keeping::Helper& helper : k.Helpers)
+    if (!helper.Worker.Start([&k, &helper] { k.KeepRuns(helper.Store); }, kKeepingStack)) break;
 }
 
 // Marked kept before the keeping, which may throw as Keep does: the lines it did not reach are
