@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -50,12 +51,16 @@ void FillHeapUpTo(uintptr_t boundary) {
 // written.
 void FaultInBehind(uintptr_t begin, uintptr_t end) {
   if (end <= begin) return;
-  std::thread([begin, end] {
-    for (uintptr_t at = begin; at < end; at += kHugePage) {
-      const size_t length = std::min(kHugePage, end - at);
-      if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
-    }
-  }).detach();
+  try {
+    std::thread([begin, end] {
+      for (uintptr_t at = begin; at < end; at += kHugePage) {
+        const size_t length = std::min(kHugePage, end - at);
+        if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the run faults its memory in itself.
+  }
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
 }
 
 // What a run's heap takes for a source of this size: room for its peak, taken up front in large
-// pages (a few page faults instead of thousands), and what every run touches at least (about
-// 2.5 MB and five and a half times the source: the text, its lines and their items, the symbols,
-// the notes), faulted in ahead of the run.
+// pages (a few page faults instead of thousands), and what it touches at least, faulted in ahead
+// of the run: a little less than the runs measured touch (about 2.5 MB and five and a half times
+// the source: the text, its lines and their items, the symbols, the notes).
 struct HeapNeed {
   size_t room;
   size_t touched;
