@@ -7,16 +7,6 @@ namespace {
 
 constexpr size_t kStackAlignment = 64;
 
-// Starts `run(arg)` with the attributes `set` gives; false when either fails.
-template <typename Set>
-bool CreateWith(pthread_t& thread, void* (*run)(void*), void* arg, Set set) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  const bool created = set(attr) && pthread_create(&thread, &attr, run, arg) == 0;
-  pthread_attr_destroy(&attr);
-  return created;
-}
-
 }  // namespace
 
 HeapStackThread::~HeapStackThread() { Join(); }
@@ -30,10 +20,12 @@ bool HeapStackThread::StartOnHeapStack(size_t stackBytes) {
   size_t room = stackBytes + kStackAlignment;
   Stack.reset(new (std::nothrow) std::byte[room]);
   void* base = Stack.get();
-  const bool created = base && std::align(kStackAlignment, stackBytes, base, room) &&
-                       CreateWith(Thread, &Run, this, [&](pthread_attr_t& attr) {
-                         return pthread_attr_setstack(&attr, base, stackBytes) == 0;
-                       });
+  pthread_attr_t attr;
+  bool created = false;
+  if (base && std::align(kStackAlignment, stackBytes, base, room) && pthread_attr_init(&attr) == 0) {
+    created = pthread_attr_setstack(&attr, base, stackBytes) == 0 && pthread_create(&Thread, &attr, &Run, this) == 0;
+    pthread_attr_destroy(&attr);
+  }
   if (!created) Stack.reset();
   return created;
 }
