@@ -417,7 +417,7 @@ std::unique_ptr<const TLineCopy> CopyLines(const std::string* first, size_t coun
 // The lines of a text that never changes, as views in it: reading an item's text may go past its
 // line's end by a fixed-size step, which the lines after it leave room for. The last lines, too
 // near the text's end for that, are copied into a block of their own with the room after them.
-std::unique_ptr<const TLineCopy> SplitText(const std::string& text) {
+std::unique_ptr<const TLineCopy> SplitText(std::string_view text) {
   auto copy = std::make_unique<TLineCopy>();
   std::vector<TCopiedLine>& lines = copy->Lines;
   lines.reserve(platform::CountLineFeeds(text.data(), text.data() + text.size()) + 1);

@@ -78,7 +78,7 @@ struct TLineCopy {
 
 struct TSource {
   const std::vector<std::string>* SourceLines = nullptr;  // the shell's lines; not owned
-  const std::string* SourceText = nullptr;  // or its text, which never changes; not owned
+  const std::string_view* SourceText = nullptr;  // or its text, which never changes; not owned
   std::string ShortName;
   // One copy of all the lines, taken when the run first reads this source (from the SourceLines
   // or SourceText named by CopiedFrom): every line handed out is a view in it, so reading a line

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/DataDirectives.h"
@@ -74,7 +75,7 @@ struct RehearsalState {
   // The main source as the pass took it; with a pump hook, a closing pass that finds it otherwise
   // reads it.
   const std::vector<std::string>* MainLines = nullptr;
-  const std::string* MainText = nullptr;
+  const std::string_view* MainText = nullptr;
   const uint64_t* MainVersion = nullptr;
   uint64_t MainVersionValue = 0;
 };

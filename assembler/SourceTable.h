@@ -4,6 +4,7 @@
 // through one records class or a double of it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace assembler {
@@ -14,7 +15,7 @@ struct TSourceRecord {
   const std::vector<std::string>* Lines = nullptr;
   // Or, instead, the file's bytes, which never change while the record is in use: the lexer
   // splits them into lines at CR LF, LF or CR (an empty text is one empty line).
-  const std::string* Text = nullptr;
+  const std::string_view* Text = nullptr;
   // A number that the table changes whenever it changes these lines, read where it points for as
   // long as the record is in use: while it stays, the lexer takes each line from its copy without
   // comparing the two. None: every line read is compared with the copy.

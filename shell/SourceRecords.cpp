@@ -38,6 +38,10 @@ void SourceRecords::SetMainSource(const std::string& fileName, std::vector<std::
 }
 
 void SourceRecords::SetMainText(const std::string& fileName, std::string text) {
+  SetMainText(fileName, platform::ReadOnlyText(std::move(text)));
+}
+
+void SourceRecords::SetMainText(const std::string& fileName, platform::ReadOnlyText text) {
   NameMainSource(fileName);
   Record& main = records_[0];
   main.Lines.clear();
@@ -95,7 +99,7 @@ bool SourceRecords::SourceRecord(int index, assembler::TSourceRecord& record) {
   if (!InUse(index)) return false;
   const Record& r = At(index);
   record.Lines = r.Text ? nullptr : &r.Lines;
-  record.Text = r.Text ? &*r.Text : nullptr;
+  record.Text = r.Text ? &r.Text->View() : nullptr;
   record.Version = &r.Version;
   record.ShortName = r.ShortName;
   return true;

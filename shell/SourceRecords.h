@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assembler/SourceTable.h"
+#include "platform/ReadOnlyText.h"
 
 namespace shell {
 
@@ -37,17 +38,21 @@ class SourceRecords : public assembler::SourceTable {
     std::vector<std::string> Lines;
     // Or the whole file as it was read, for a source that nothing edits (the headless drivers'):
     // the lexer splits it into lines itself, and the table holds no string per line.
-    std::optional<std::string> Text;
+    std::optional<platform::ReadOnlyText> Text;
     uint64_t Version = 0;  // new whenever Lines or Text are set, never the same in two settings
   };
 
   explicit SourceRecords(Loader loader = DiskLoader());
   virtual ~SourceRecords() = default;
+  // A table is assigned afresh in place, not copied: a mapped text has one holder.
+  SourceRecords(SourceRecords&&) = default;
+  SourceRecords& operator=(SourceRecords&&) = default;
 
   // Record 0 := the main source `fileName` (empty: a new unsaved one) with its lines. Relative
   // names of later sources are resolved against its folder.
   void SetMainSource(const std::string& fileName, std::vector<std::string> lines);
   // The same with the file's bytes as read (lines ending in CR LF, LF or CR).
+  void SetMainText(const std::string& fileName, platform::ReadOnlyText text);
   void SetMainText(const std::string& fileName, std::string text);
 
   int AddSourceFile(const std::string& fileName, std::string& error) override;

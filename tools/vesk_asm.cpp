@@ -2,6 +2,9 @@
 // standard output, in order; after a successful run the outputs the source registered are
 // written. Exit status: 0 success, 1 the assembly failed or an output could not be written, 2 a
 // usage or file error (one line on standard error naming the file and the reason).
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +18,7 @@
 #include "platform/Cp1252.h"
 #include "platform/LargePages.h"
 #include "platform/Path.h"
-#include "platform/TextFile.h"
+#include "platform/ReadOnlyText.h"
 #include "shell/AssembleCommand.h"
 #include "shell/HeadlessSinks.h"
 #include "shell/SourceRecords.h"
@@ -106,8 +109,8 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
 
 // What a run's heap takes for a source of this size: room for its peak, taken up front in large
 // pages (a few page faults instead of thousands), and what it touches at least, faulted in ahead
-// of the run: a little less than the runs measured touch (about 2.5 MB and five and a half times
-// the source: the text, its lines and their items, the symbols, the notes).
+// of the run: a little less than the runs measured touch (about 2 MB and four and three quarter
+// times the source: its lines and their items, the symbols, the notes; the text itself is mapped).
 struct HeapNeed {
   size_t room;
   size_t touched;
@@ -119,7 +122,35 @@ HeapNeed ExpectedHeap(const std::string& path) {
   constexpr uintmax_t kBase = 8u << 20, kMost = 1u << 30, kTouchedBase = 2u << 20;
   if (ec) return {static_cast<size_t>(kBase), 0};
   return {static_cast<size_t>(std::min(kMost, kBase + 12 * size)),
-          static_cast<size_t>(std::min(kMost, kTouchedBase + 5 * size))};
+          static_cast<size_t>(std::min(kMost, kTouchedBase + 9 * size / 2))};
+}
+
+// The source is mapped, not copied: a program that cuts the file short during the run takes the
+// pages not yet read with it, and reading them faults. The run ends with the reason instead.
+const char* gMappedSource = "";
+
+void WriteToStderr(const char* text) {
+  for (size_t left = std::strlen(text); left > 0;) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+extern "C" void SourceCutShort(int) {
+  WriteToStderr("vesk-asm: ");
+  WriteToStderr(gMappedSource);
+  WriteToStderr(": the file was cut short while it was read\n");
+  ::_exit(kExitUsage);
+}
+
+void EndRunWhenCutShort(const std::string& path) {
+  gMappedSource = path.c_str();
+  struct sigaction action {};
+  action.sa_handler = SourceCutShort;
+  ::sigemptyset(&action.sa_mask);
+  ::sigaction(SIGBUS, &action, nullptr);
 }
 
 }  // namespace
@@ -130,16 +161,17 @@ int main(int argc, char** argv) {
   const HeapNeed heap = ExpectedHeap(opts.source);
   platform::ReserveLargePageHeap(heap.room, heap.touched);
 
-  // Kept as read: nothing edits it, so the lexer takes its lines from the bytes themselves. (The
-  // window does nothing for an empty memo; a file named here is assembled even when empty, as
-  // one empty line.)
-  std::string text;
+  // Kept as read, mapped: nothing edits it, so the lexer takes its lines from the bytes
+  // themselves. (The window does nothing for an empty memo; a file named here is assembled even
+  // when empty, as one empty line.)
+  platform::ReadOnlyText text;
   std::string error;
-  if (!platform::ReadFileBytes(opts.source, text, &error)) {
+  if (!text.Load(opts.source, &error)) {
     std::fprintf(stderr, "vesk-asm: %s: %s\n", opts.source.c_str(), error.c_str());
     return kExitUsage;
   }
 
+  if (text.Mapped()) EndRunWhenCutShort(opts.source);
   shell::SourceRecords sources;
   sources.SetMainText(opts.source, std::move(text));
   // On the heap, in its large pages: the context's fixed tables take about half a megabyte, which

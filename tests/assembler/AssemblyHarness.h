@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/AsmContext.h"
@@ -91,7 +92,8 @@ class AssemblyHarness : public assembler::Reporting, public assembler::SourceTab
   bool SourceRecord(int index, assembler::TSourceRecord& record) override {
     if (index != 0) return false;
     record.Lines = text ? nullptr : &source;
-    record.Text = text ? &*text : nullptr;
+    if (text) textView = *text;
+    record.Text = text ? &textView : nullptr;
     record.ShortName = "TEST.ASM";
     return true;
   }
@@ -119,6 +121,7 @@ class AssemblyHarness : public assembler::Reporting, public assembler::SourceTab
   assembler::AsmContext& A;
   std::vector<std::string> source;
   std::optional<std::string> text;  // when set, the main source is given as this text instead
+  std::string_view textView;        // the view of it that the source record hands out
   std::string mainFolder;  // the main source's folder, which relative names resolve against
   std::vector<std::string> report;   // what the report memo would show
   std::vector<std::string> details;  // every ReportDetail, in every pass
