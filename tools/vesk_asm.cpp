@@ -109,8 +109,8 @@ bool ParseArgs(int argc, char** argv, Options& opts) {
 
 // What a run's heap takes for a source of this size: room for its peak, taken up front in large
 // pages (a few page faults instead of thousands), and what it touches at least, faulted in ahead
-// of the run: a little less than the runs measured touch (about 2 MB and four and three quarter
-// times the source: its lines and their items, the symbols, the notes; the text itself is mapped).
+// of the run: a little less than the runs measured touch (the lines and their items, the symbols,
+// the notes: 14 MB for a 2.5 MB source, 119 MB for a 25 MB one; the text itself is mapped).
 struct HeapNeed {
   size_t room;
   size_t touched;
@@ -119,7 +119,7 @@ struct HeapNeed {
 HeapNeed ExpectedHeap(const std::string& path) {
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
-  constexpr uintmax_t kBase = 8u << 20, kMost = 1u << 30, kTouchedBase = 2u << 20;
+  constexpr uintmax_t kBase = 8u << 20, kMost = 1u << 30, kTouchedBase = 4u << 20;
   if (ec) return {static_cast<size_t>(kBase), 0};
   return {static_cast<size_t>(std::min(kMost, kBase + 12 * size)),
           static_cast<size_t>(std::min(kMost, kTouchedBase + 9 * size / 2))};
