@@ -1,22 +1,17 @@
 #include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/TextFile.h"
+#include "TempDirTest.h"
 
 namespace {
 
-class AtomicFiles : public ::testing::Test {
+class AtomicFiles : public TempDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vesk-test-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Read(const std::string& path) {
     std::string bytes;
     EXPECT_TRUE(platform::ReadFileBytes(path, bytes));
@@ -25,7 +20,6 @@ class AtomicFiles : public ::testing::Test {
   std::size_t FilesInDir() {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
   }
-  std::string dir_;
 };
 
 TEST_F(AtomicFiles, CommitReplacesTheTargetWithEveryPatchApplied) {

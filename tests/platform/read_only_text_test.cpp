@@ -1,29 +1,23 @@
 #include "platform/ReadOnlyText.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "platform/TextFile.h"
+#include "TempDirTest.h"
 
 namespace {
 
-class ReadOnlyTexts : public ::testing::Test {
+class ReadOnlyTexts : public TempDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vesk-test-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_ + "/" + name;
     EXPECT_TRUE(platform::WriteFileAtomic(path, bytes));
     return path;
   }
-  std::string dir_;
 };
 
 TEST_F(ReadOnlyTexts, ARegularFileIsMappedWithEveryByteAsOnDisk) {

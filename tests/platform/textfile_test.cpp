@@ -7,6 +7,7 @@
 
 #include "platform/Path.h"
 #include "platform/TextFile.h"
+#include "TempDirTest.h"
 
 namespace {
 
@@ -75,17 +76,7 @@ TEST(SplitLines, GivesTheLinesOfTheRuleWhereverTheirEndsFall) {
   for (const std::string& bytes : contents) EXPECT_EQ(platform::SplitLines(bytes), LinesByTheRule(bytes)) << bytes;
 }
 
-class TempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vesk-test-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
-};
-
-using TextFiles = TempDir;
+using TextFiles = TempDirTest;
 
 TEST_F(TextFiles, WritesCrLfAndReadsBack) {
   std::string path = dir_ + "/a.asm";
