@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -573,6 +574,22 @@ void ReadAhead(AsmContext& A) {
   GetToken(A);
 }
 
+// The text, the items and the line records a few lines on, asked for ahead of the reader. Each
+// lies in memory in the order it is read, but the processor's own prefetching does not follow
+// them here, and the reader would wait for every new cache line of the three as it reached it.
+// The address is formed as a number and nothing is read from it: one past the end of the text or
+// of a block does no harm.
+void PrefetchBytesOn(const void* from, size_t bytes) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(from) + bytes));
+}
+
+void PrefetchAhead(const TCopiedLine& line) {
+  constexpr size_t kTextAhead = 512, kItemsAhead = 1024, kLinesAhead = 32 * sizeof(TCopiedLine);
+  PrefetchBytesOn(line.Text.data(), kTextAhead);
+  if (line.Items) PrefetchBytesOn(line.Items, kItemsAhead);
+  PrefetchBytesOn(&line, kLinesAhead);
+}
+
 // The position part of the lexer state.
 TLexPos& Position(LexerState& L) { return L; }
 
@@ -598,6 +615,7 @@ bool NextSourceLine(AsmContext& A) {
       if (!line.Items) line.Items = source->Kept.Keep(line.Text, A.Keywords);
       L.KeptLine = L.lTxt;
       L.KeptNext = line.Items;
+      PrefetchAhead(line);
       return true;
     }
   }
