@@ -2,15 +2,14 @@
 // Shared helpers of the document tests: a private folder, files as bytes, an editor on a fixed
 // clock, and a walk over a formatted document's blocks.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/CVTEditor.h"
 #include "platform/TextFile.h"
+#include "tests/platform/TempDirTest.h"
 
 namespace editor_test {
 
@@ -26,14 +25,8 @@ inline std::tm FixedTime() {
   return t;
 }
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vesk-doc-test-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   static std::string Read(const std::string& path) {
     std::string bytes;
@@ -43,8 +36,6 @@ class DocumentTest : public ::testing::Test {
   static void Write(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(platform::WriteFileAtomic(path, bytes)) << path;
   }
-
-  std::string dir_;
 };
 
 inline void PutWord(std::string& s, uint32_t w) {

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "EditorFixture.h"
 #include "editor/Hash.h"
 #include "editor/KeyMapText.h"
 #include "platform/TextFile.h"
+#include "tests/platform/TempDirTest.h"
 
 namespace {
 
@@ -161,20 +159,17 @@ TEST(KeyMap, LineRulesOfTheKeyMapText) {
   EXPECT_EQ(e.KeyMapping().size(), 15u);
 }
 
-class KeyMapFiles : public ::testing::Test {
+class KeyMapFiles : public TempDirTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vesk-keymap-XXXXXX";
-    dir = ::mkdtemp(tmpl);
+    TempDirTest::SetUp();
     SetLines(e, {"ab", "cd"});
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::string Write(const Lines& lines) {
-    const std::string path = dir + "/keymap.dat";
+    const std::string path = dir_ + "/keymap.dat";
     EXPECT_TRUE(platform::WriteTextLines(path, lines));
     return path;
   }
-  std::string dir;
   TCVTEditor e;
   Keyboard kb{e};
 };
@@ -192,12 +187,12 @@ TEST_F(KeyMapFiles, AFileReplacesTheDefaultTable) {
 }
 
 TEST_F(KeyMapFiles, AMissingOrUnreadableFileKeepsTheBuiltInMap) {
-  EXPECT_FALSE(e.LoadDefKeys(dir + "/none.dat"));
-  EXPECT_FALSE(e.LoadDefKeys(dir));  // a folder cannot be read as a file
+  EXPECT_FALSE(e.LoadDefKeys(dir_ + "/none.dat"));
+  EXPECT_FALSE(e.LoadDefKeys(dir_));  // a folder cannot be read as a file
   EXPECT_FALSE(e.LoadDefKeys(""));
   kb.Press('A', Ctrl());
   EXPECT_EQ(Texts(e), (Lines{"abcd"}));
-  EXPECT_FALSE(e.LoadKeys(dir + "/none.dat"));
+  EXPECT_FALSE(e.LoadKeys(dir_ + "/none.dat"));
   EXPECT_EQ(e.KeyMap, nullptr);
 }
 
